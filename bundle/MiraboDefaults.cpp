@@ -1,0 +1,220 @@
+#include "bundle/MiraboDefaults.h"
+
+#include <string>
+
+#include "bundle/Mirabo.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/Event.h"
+
+tk::Sel MiraboActions[11];
+std::uint32_t MiraboModifiers[10];
+std::int32_t MiraboMouseButton[10];
+std::int32_t MiraboGestureSize;
+std::int32_t MiraboGestureTimeout;
+bool MiraboGestureMakesKey;
+bool MiraboGesturesDrawFeedback;
+
+namespace {
+
+std::string slotKey(const char* name, int index) {
+    return name + std::to_string(index);
+}
+
+// Only values of the right kind are taken; anything else leaves the field as it was.
+bool readInt(const tk::Value& dict, const std::string& key, std::int64_t& out) {
+    const tk::Value& v = dict[key];
+    if (!v.isNumber()) {
+        return false;
+    }
+    out = v.intValue();
+    return true;
+}
+
+}  // namespace
+
+TK_DEFINE_CLASS(MiraboDefaults, "MiraboDefaults", tk::Object)
+
+MiraboDefaults::MiraboDefaults() {
+    mouseButton_.fill(-1);
+}
+
+std::shared_ptr<MiraboDefaults> MiraboDefaults::initForMenuItem(const tk::MenuItemPtr& item) {
+    auto d = tk::make<MiraboDefaults>();
+    d->mrMenu_ = item;
+    d->readDefaults();
+    d->updateDefaults();
+    return d;
+}
+
+std::string MiraboDefaults::globalDefaultsFileName() const {
+    return tk::appendPathComponent(Mirabo::settingsDirectory(), "MiraboDefaults.plist");
+}
+
+bool MiraboDefaults::readDefaults() {
+    std::string path = globalDefaultsFileName();
+    std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path);
+    if (!date) {
+        return false;
+    }
+    if (timeStamp_ && *timeStamp_ == *date) {
+        return false;
+    }
+    timeStamp_ = date;
+    std::optional<tk::Value> file = tk::readPropertyList(path);
+    if (!file || !file->isDictionary()) {
+        // Taken as read: it is tried again only once its date changes.
+        return true;
+    }
+    const tk::Value& d = *file;
+    std::int64_t n = 0;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (readInt(d, slotKey("modifiers", i), n)) {
+            modifiers_[i] = static_cast<std::uint32_t>(n);
+        }
+        if (readInt(d, slotKey("mouseButton", i), n)) {
+            mouseButton_[i] = static_cast<std::int32_t>(n);
+        }
+        if (const tk::Value& v = d[slotKey("isEnabled", i)]; v.isNumber()) {
+            isEnabled_[i] = v.boolValue();
+        }
+    }
+    if (readInt(d, "gestureSize", n)) {
+        gestureSize_ = static_cast<std::int32_t>(n);
+    }
+    if (readInt(d, "gestureTimeout", n)) {
+        gestureTimeout_ = static_cast<std::int32_t>(n);
+    }
+    if (const tk::Value& v = d["makeGestureWindowKey"]; v.isNumber()) {
+        makeGestureWindowKey_ = v.boolValue();
+    }
+    if (const tk::Value& v = d["drawsFeedback"]; v.isNumber()) {
+        drawsFeedback_ = v.boolValue();
+    }
+    if (const tk::Value& v = d["flavor"]; v.isNumber()) {
+        flavor_ = v.doubleValue();
+    }
+    return true;
+}
+
+void MiraboDefaults::writeDefaults() {
+    tk::Dictionary d;
+    for (int i = 0; i < SlotCount; ++i) {
+        d[slotKey("modifiers", i)] = tk::Value(static_cast<std::int64_t>(modifiers_[i]));
+        d[slotKey("mouseButton", i)] = tk::Value(static_cast<std::int64_t>(mouseButton_[i]));
+        d[slotKey("isEnabled", i)] = tk::Value(isEnabled_[i]);
+    }
+    d["gestureSize"] = tk::Value(static_cast<std::int64_t>(gestureSize_));
+    d["gestureTimeout"] = tk::Value(static_cast<std::int64_t>(gestureTimeout_));
+    d["makeGestureWindowKey"] = tk::Value(makeGestureWindowKey_);
+    d["drawsFeedback"] = tk::Value(drawsFeedback_);
+    d["flavor"] = tk::Value(flavor_);
+    // A failed write is logged by the writer; the values in memory stay as set.
+    tk::writePropertyList(tk::Value(std::move(d)), globalDefaultsFileName());
+}
+
+void MiraboDefaults::checkDefaults() {
+    if (readDefaults()) {
+        updateDefaults();
+        if (ui_ && ui_->respondsToSelector(tk::sel("setValuesToUI"))) {
+            ui_->send(tk::sel("setValuesToUI"));
+        }
+    }
+}
+
+void MiraboDefaults::saveAndUpdateDefaults() {
+    writeDefaults();
+    updateDefaults();
+}
+
+std::uint32_t MiraboDefaults::maskForStoredBits(std::uint32_t bits) {
+    std::uint32_t mask = 0;
+    if (bits & StoredShift) mask |= tk::ShiftKeyMask;
+    if (bits & StoredControl) mask |= tk::ControlKeyMask;
+    if (bits & StoredOption) mask |= tk::AlternateKeyMask;
+    if (bits & StoredCommand) mask |= tk::CommandKeyMask;
+    if (bits & StoredFunction) mask |= tk::FunctionKeyMask;
+    return mask;
+}
+
+tk::Sel MiraboDefaults::actionForSlot(int index) {
+    static const tk::Sel actions[5] = {
+        tk::sel("doGesture:triggerEvent:"), tk::sel("doScrollWheelVertical:triggerEvent:"),
+        tk::sel("doScrollWheelHorizontal:triggerEvent:"), tk::sel("doScrollWheelBoth:triggerEvent:"),
+        tk::sel("doJogDial:triggerEvent:")};
+    return actions[index / 2];
+}
+
+bool MiraboDefaults::isSettingLegalAtIndex(int i) const {
+    const std::uint32_t bits = modifiers_[i] & 31;
+    const std::int32_t button = mouseButton_[i];
+    if (isEnabled_[i] && bits == 0 && button < 0) {
+        return false;
+    }
+    if (bits == 0 && button == 0) {
+        return false;
+    }
+    if (bits == 0 && button < 0) {
+        return true;
+    }
+    for (int j = 0; j < SlotCount; ++j) {
+        if (j != i && (modifiers_[j] & 31) == bits && mouseButton_[j] == button) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MiraboDefaults::updateDefaults() {
+    int k = 0;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (isEnabled_[i] && isSettingLegalAtIndex(i)) {
+            MiraboModifiers[k] = maskForStoredBits(modifiers_[i]);
+            MiraboMouseButton[k] = mouseButton_[i];
+            MiraboActions[k] = actionForSlot(i);
+            ++k;
+        }
+    }
+    MiraboActions[k] = tk::Sel();
+    MiraboGestureSize = gestureSize_ * gestureSize_;
+    MiraboGestureTimeout = gestureTimeout_;
+    MiraboGestureMakesKey = makeGestureWindowKey_;
+    MiraboGesturesDrawFeedback = drawsFeedback_;
+}
+
+void MiraboDefaults::showPanel() {
+    // The preferences panel is not built yet; nothing to show.
+}
+
+void MiraboDefaults::setModifier(std::uint32_t bits, int index) {
+    modifiers_[index] = bits;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setMouseButton(std::int32_t button, int index) {
+    mouseButton_[index] = button;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setEnabled(bool enabled, int index) {
+    isEnabled_[index] = enabled;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setGestureSize(std::int32_t size) {
+    gestureSize_ = size;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setGestureTimeout(std::int32_t timeout) {
+    gestureTimeout_ = timeout;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setMakeGestureWindowKey(bool on) {
+    makeGestureWindowKey_ = on;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setDrawsFeedback(bool on) {
+    drawsFeedback_ = on;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setFlavor(double hue) {
+    flavor_ = hue;
+    saveAndUpdateDefaults();
+}

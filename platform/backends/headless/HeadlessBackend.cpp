@@ -1,0 +1,126 @@
+#include "platform/backends/headless/HeadlessBackend.h"
+
+#include <algorithm>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace tk {
+
+namespace {
+class HeadlessWindowPeer : public WindowPeer {};
+
+bool isMouseEvent(int type) {
+    switch (type) {
+        case LeftMouseDown:
+        case LeftMouseUp:
+        case RightMouseDown:
+        case RightMouseUp:
+        case OtherMouseDown:
+        case OtherMouseUp:
+        case MouseMoved:
+        case LeftMouseDragged:
+        case RightMouseDragged:
+        case OtherMouseDragged:
+        case ScrollWheel:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+HeadlessBackend* HeadlessBackend::current() {
+    return hasBackend() ? dynamic_cast<HeadlessBackend*>(&backend()) : nullptr;
+}
+
+void HeadlessBackend::schedule(double at, EventData event) {
+    ScriptItem item{at, sequence_++, std::make_unique<EventData>(std::move(event)), nullptr};
+    script_.push_back(std::move(item));
+}
+
+void HeadlessBackend::scheduleAction(double at, std::function<void()> action) {
+    script_.push_back(ScriptItem{at, sequence_++, nullptr, std::move(action)});
+}
+
+bool HeadlessBackend::waitForEvents(double deadline) {
+    auto next = std::min_element(script_.begin(), script_.end(),
+                                 [](const ScriptItem& a, const ScriptItem& b) {
+                                     return a.at < b.at ||
+                                            (a.at == b.at && a.sequence < b.sequence);
+                                 });
+    if (next != script_.end() && next->at <= deadline) {
+        ScriptItem item = std::move(*next);
+        script_.erase(next);
+        clock_ = std::max(clock_, item.at);
+        if (item.event) {
+            EventData data = std::move(*item.event);
+            data.timestamp = clock_;
+            if (isMouseEvent(data.type)) {
+                mouse_ = data.location;
+            }
+            if (data.windowNumber == 0 && isMouseEvent(data.type)) {
+                if (auto w = App().windowAtPoint(data.location)) {
+                    data.windowNumber = w->windowNumber();
+                }
+            }
+            if (data.windowNumber == 0 && (data.type == KeyDown || data.type == KeyUp ||
+                                           data.type == FlagsChanged)) {
+                if (auto w = App().keyWindow()) {
+                    data.windowNumber = w->windowNumber();
+                }
+            }
+            App().deliverInput(std::move(data));
+        } else if (item.action) {
+            item.action();
+        }
+        return true;
+    }
+    if (deadline != DistantFuture) {
+        clock_ = std::max(clock_, deadline);
+        return true;
+    }
+    return idle_ ? idle_() : false;
+}
+
+void HeadlessBackend::dispatchToHost(const Event& event) {
+    hostEvents_.push_back(std::static_pointer_cast<const Event>(
+        const_cast<Event&>(event).shared_from_this()));
+    if (hostHandler_) {
+        hostHandler_(event);
+    }
+    if (event.type() == KeyDown && App().mainMenu() && App().mainMenu()->performKeyEquivalent(event)) {
+        return;
+    }
+    if (auto w = event.window()) {
+        w->sendEvent(event);
+    }
+}
+
+bool HeadlessBackend::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    return openURLResult_;
+}
+
+int HeadlessBackend::runAlert(const AlertSpec& alert) {
+    alerts_.push_back(alert);
+    if (alertAnswers_.empty()) {
+        return 0;
+    }
+    int answer = alertAnswers_.front();
+    alertAnswers_.erase(alertAnswers_.begin());
+    return answer;
+}
+
+std::unique_ptr<WindowPeer> HeadlessBackend::createWindowPeer(Window&) {
+    return std::make_unique<HeadlessWindowPeer>();
+}
+
+void HeadlessBackend::setCursor(const std::shared_ptr<Cursor>& cursor) {
+    cursors_.push_back(cursor);
+}
+
+}  // namespace tk

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Backend.h"
+
+namespace tk {
+
+// The deterministic backend: a virtual clock, a scripted input queue and a virtual screen.
+// Time only moves when the application waits: to the next scripted input or timer, or to
+// the deadline. Nothing here sleeps.
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    // --- the virtual clock and the script ---
+    double now() override { return clock_; }
+    // Input delivered when the application waits past the time (absolute virtual seconds).
+    void schedule(double at, EventData event);
+    void post(EventData event) { schedule(clock_, std::move(event)); }
+    // Test code run at a virtual time, as if the user did something then.
+    void scheduleAction(double at, std::function<void()> action);
+    // Called when nothing is scheduled and the application would wait for ever; answers
+    // whether it did something. Without one, such a wait ends (a modal run is aborted).
+    void setIdleHandler(std::function<bool()> handler) { idle_ = std::move(handler); }
+    std::size_t pendingScriptItems() const { return script_.size(); }
+
+    bool waitForEvents(double deadline) override;
+    void dispatchToHost(const Event& event) override;
+
+    // --- the virtual screen and pointer ---
+    Rect mainScreenFrame() override { return screen_; }
+    void setMainScreenFrame(Rect frame) { screen_ = frame; }
+    Point mouseLocation() override { return mouse_; }
+    void setMouseLocation(Point p) { mouse_ = p; }
+
+    // --- the process and the desktop ---
+    std::string processName() override { return processName_; }
+    void setProcessName(std::string name) { processName_ = std::move(name); }
+    void beep() override { ++beeps_; }
+    int beeps() const { return beeps_; }
+    bool openURL(const std::string& url) override;
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setOpenURLResult(bool result) { openURLResult_ = result; }
+    int runAlert(const AlertSpec& alert) override;
+    const std::vector<AlertSpec>& alerts() const { return alerts_; }
+    // The answer (button index) of the next alert; the first button by default.
+    void answerNextAlert(int buttonIndex) { alertAnswers_.push_back(buttonIndex); }
+    std::unique_ptr<WindowPeer> createWindowPeer(Window& window) override;
+    void setCursor(const std::shared_ptr<Cursor>& cursor) override;
+    const std::vector<std::shared_ptr<Cursor>>& cursorHistory() const { return cursors_; }
+
+    // Events that reached the host's own dispatch, in order.
+    const std::vector<std::shared_ptr<const Event>>& hostEvents() const { return hostEvents_; }
+    void clearHostEvents() { hostEvents_.clear(); }
+    // Called for every event the host's own dispatch receives (after recording it).
+    void setHostEventHandler(std::function<void(const Event&)> handler) {
+        hostHandler_ = std::move(handler);
+    }
+
+    // The installed backend as a headless one (null if another kind is installed).
+    static HeadlessBackend* current();
+
+private:
+    struct ScriptItem {
+        double at;
+        unsigned long sequence;
+        std::unique_ptr<EventData> event;
+        std::function<void()> action;
+    };
+    std::vector<ScriptItem> script_;
+    unsigned long sequence_ = 0;
+    double clock_ = 1000.0;  // not zero, so that "no timestamp" stays distinguishable
+    std::function<bool()> idle_;
+    Rect screen_{Point{0, 0}, Size{1440, 900}};
+    Point mouse_{720, 450};
+    std::string processName_ = "HeadlessHost";
+    int beeps_ = 0;
+    std::vector<std::string> openedURLs_;
+    bool openURLResult_ = true;
+    std::vector<AlertSpec> alerts_;
+    std::vector<int> alertAnswers_;
+    std::vector<std::shared_ptr<Cursor>> cursors_;
+    std::vector<std::shared_ptr<const Event>> hostEvents_;
+    std::function<void(const Event&)> hostHandler_;
+};
+
+}  // namespace tk

@@ -1,0 +1,40 @@
+#include "platform/ui/Backend.h"
+
+#include <cstdlib>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace tk {
+
+namespace {
+std::unique_ptr<Backend>& current() {
+    static auto* b = new std::unique_ptr<Backend>;
+    return *b;
+}
+}  // namespace
+
+Backend& backend() {
+    auto& b = current();
+    if (!b) {
+        // Every program installs its backend before using the toolkit; reaching this is a
+        // programming error that no input can cause.
+        log("No toolkit backend installed");
+        std::abort();
+    }
+    return *b;
+}
+
+bool hasBackend() {
+    return current() != nullptr;
+}
+
+void setBackend(std::unique_ptr<Backend> b) {
+    current() = std::move(b);
+}
+
+double now() {
+    return backend().now();
+}
+
+}  // namespace tk

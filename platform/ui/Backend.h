@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Object.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Geometry.h"
+
+namespace tk {
+
+class Window;
+class Menu;
+class MenuItem;
+class Cursor;
+
+// What a backend does for a window: the toolkit keeps the window's state, the peer
+// mirrors it on the real (or virtual) screen.
+class WindowPeer {
+public:
+    virtual ~WindowPeer() = default;
+    virtual void frameChanged() {}
+    virtual void titleChanged() {}
+    virtual void orderFront() {}
+    virtual void orderOut() {}
+    virtual void makeKey() {}
+    virtual void levelChanged() {}
+    virtual void ignoresMouseEventsChanged() {}
+    virtual void contentChanged() {}  // views added, removed or in need of display
+};
+
+// What a backend does for a menu or item that it mirrors from the host's real menus, or
+// that the suite made and inserted into them.
+class MenuPeer {
+public:
+    virtual ~MenuPeer() = default;
+    virtual void itemInserted(int /*index*/) {}
+    virtual void itemRemoved(int /*index*/) {}
+    virtual void titleChanged() {}
+    // Lets a menu that fills itself lazily fill itself now.
+    virtual void needsUpdate() {}
+};
+
+class MenuItemPeer {
+public:
+    virtual ~MenuItemPeer() = default;
+    virtual void titleChanged() {}
+    virtual void keyEquivalentChanged() {}
+    virtual void submenuChanged() {}
+    virtual void enabledChanged() {}
+    virtual void imageChanged() {}
+    // Performs the real item (answers false when it cannot).
+    virtual bool perform() { return false; }
+};
+
+struct AlertSpec {
+    std::string messageText;
+    std::string informativeText;
+    int style = 0;  // 0 warning, 1 informational, 2 critical
+    std::vector<std::string> buttons;  // first is the default; none means one "OK"
+};
+
+// A backend: the headless one for tests, the GTK3 one for real applications. It owns the
+// clock, waits for input, and hands input to the application through
+// Application::deliverInput().
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual double now() = 0;
+    // Waits until input arrived or the deadline passed (DistantFuture: no deadline). Input
+    // goes through Application::deliverInput(). May answer early. Answers false only when
+    // no input can ever arrive (a headless script that has run out), so that a loop
+    // waiting without a deadline can give up instead of hanging.
+    virtual bool waitForEvents(double deadline) = 0;
+    // The platform's own dispatch of an event inside the host (what the host's sendEvent:
+    // does): the headless backend dispatches to the toolkit's windows and menus, the GTK one
+    // hands the GdkEvent to GTK.
+    virtual void dispatchToHost(const Event& event) = 0;
+
+    virtual Rect mainScreenFrame() = 0;
+    virtual Point mouseLocation() = 0;
+    virtual std::string processName() = 0;
+    virtual void beep() = 0;
+    virtual bool openURL(const std::string& url) = 0;
+    // Answers the index of the chosen button (0 = first), or -1 when dismissed.
+    virtual int runAlert(const AlertSpec& alert) = 0;
+    virtual std::unique_ptr<WindowPeer> createWindowPeer(Window& window) = 0;
+    virtual void setCursor(const std::shared_ptr<Cursor>& /*cursor*/) {}
+    // The main menu of the host changed; a backend that mirrors it may attach peers.
+    virtual void mainMenuChanged(const std::shared_ptr<Menu>& /*menu*/) {}
+};
+
+Backend& backend();
+bool hasBackend();
+// Installs the backend for the process (tests install a fresh headless one per test).
+void setBackend(std::unique_ptr<Backend> backend);
+
+}  // namespace tk

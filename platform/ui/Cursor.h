@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/runtime/Object.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+namespace tk {
+
+// A mouse cursor: an image and the point of it that marks the pointer's position. The hot
+// spot is measured in pixels from the image's top-left corner, x rightward and y downward,
+// as cursor hot spots are on every platform.
+//
+// A backend turns the pixels into its own cursor (Image::rgbaBytes() is laid out as an
+// RGBA pixbuf) and may keep that native cursor with this one, so that it is made once per
+// cursor and freed with it.
+class Cursor : public Object {
+    TK_OBJECT(Cursor)
+
+  public:
+    Cursor(std::shared_ptr<Image> image, Point hotSpot);
+
+    const std::shared_ptr<Image>& image() const { return image_; }
+    Point hotSpot() const { return hotSpot_; }
+
+    // The backend's native cursor made from this one, if it made one yet.
+    const std::shared_ptr<void>& backendCursor() const { return backendCursor_; }
+    void setBackendCursor(std::shared_ptr<void> native) const {
+        backendCursor_ = std::move(native);
+    }
+
+  private:
+    std::shared_ptr<Image> image_;
+    Point hotSpot_;
+    mutable std::shared_ptr<void> backendCursor_;
+};
+
+}  // namespace tk

@@ -1,0 +1,211 @@
+#include "platform/ui/Menu.h"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+
+namespace tk {
+
+TK_DEFINE_CLASS(Menu, "Menu", Object, {
+    cls->addMethod(
+        "performActionForItemAtIndex:",
+        [](Object& self, Sel, Args a) -> Value {
+            static_cast<Menu&>(self).performActionForItemAtIndexImpl(
+                a.empty() ? -1 : static_cast<int>(a[0].intValue()));
+            return {};
+        },
+        "v@:l");
+})
+
+Menu::Menu(std::string title) : title_(std::move(title)) {}
+
+void Menu::setTitle(std::string title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = std::move(title);
+    if (peer_) {
+        peer_->titleChanged();
+    }
+}
+
+MenuItemPtr Menu::itemAtIndex(int index) const {
+    if (index < 0 || index >= numberOfItems()) {
+        return nullptr;
+    }
+    return items_[static_cast<std::size_t>(index)];
+}
+
+int Menu::indexOfItem(const MenuItem* item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].get() == item) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int Menu::indexOfItemWithSubmenu(const Menu* submenu) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]->submenu().get() == submenu) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+MenuItemPtr Menu::itemWithTitle(const std::string& title) const {
+    for (const auto& item : items_) {
+        if (item->title() == title) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void Menu::postChange(const std::string& notification, int index) {
+    NotificationCenter::defaultCenter().postNotification(
+        notification, this, Value(Dictionary{{"NSMenuItemIndex", Value(index)}}));
+}
+
+void Menu::insertItem(const MenuItemPtr& item, int index) {
+    if (!item || item->menu()) {
+        return;
+    }
+    index = std::clamp(index, 0, numberOfItems());
+    items_.insert(items_.begin() + index, item);
+    auto self = selfAs<Menu>();
+    item->menu_ = self;
+    if (item->submenu_) {
+        item->submenu_->supermenu_ = self;
+    }
+    if (peer_) {
+        peer_->itemInserted(index);
+    }
+    postChange(MenuDidAddItemNotification, index);
+}
+
+void Menu::addItem(const MenuItemPtr& item) {
+    insertItem(item, numberOfItems());
+}
+
+MenuItemPtr Menu::addItem(std::string title, Sel action, std::string keyEquivalent) {
+    auto item = MenuItem::create(std::move(title), action, std::move(keyEquivalent));
+    addItem(item);
+    return item;
+}
+
+void Menu::removeItemAtIndex(int index) {
+    if (index < 0 || index >= numberOfItems()) {
+        return;
+    }
+    MenuItemPtr item = items_[static_cast<std::size_t>(index)];
+    items_.erase(items_.begin() + index);
+    item->menu_.reset();
+    if (item->submenu_) {
+        item->submenu_->supermenu_.reset();
+    }
+    if (peer_) {
+        peer_->itemRemoved(index);
+    }
+    postChange(MenuDidRemoveItemNotification, index);
+}
+
+void Menu::removeItem(const MenuItemPtr& item) {
+    removeItemAtIndex(indexOfItem(item.get()));
+}
+
+void Menu::removeAllItems() {
+    while (!items_.empty()) {
+        removeItemAtIndex(numberOfItems() - 1);
+    }
+}
+
+void Menu::update() {
+    if (peer_) {
+        peer_->needsUpdate();
+    }
+    static const Sel needsUpdate = sel("menuNeedsUpdate:");
+    static const Sel validate = sel("validateMenuItem:");
+    if (Id d = delegate(); d && d->respondsToSelector(needsUpdate)) {
+        d->send(needsUpdate, {Value(self())});
+    }
+    if (!autoenables_) {
+        return;
+    }
+    for (const auto& item : items_) {
+        if (item->isSeparatorItem() || item->hasSubmenu() || item->peer()) {
+            continue;
+        }
+        Id target = item->action() ? App().targetForAction(item->action()) : nullptr;
+        if (item->target() && item->target()->respondsToSelector(item->action())) {
+            target = item->target();
+        }
+        bool enabled = target != nullptr;
+        if (enabled && target->respondsToSelector(validate)) {
+            enabled = target->send(validate, {Value(Id(item))}).boolValue();
+        }
+        item->setEnabled(enabled);
+    }
+}
+
+void Menu::performActionForItemAtIndex(int index) {
+    static const Sel perform = sel("performActionForItemAtIndex:");
+    send(perform, {Value(index)});
+}
+
+void Menu::performActionForItemAtIndexImpl(int index) {
+    MenuItemPtr item = itemAtIndex(index);
+    if (!item || !item->isEnabled() || item->isSeparatorItem()) {
+        return;
+    }
+    if (item->peer() && item->peer()->perform()) {
+        return;
+    }
+    if (item->action()) {
+        App().sendAction(item->action(), item->target(), item);
+    }
+}
+
+bool Menu::performKeyEquivalent(const Event& event) {
+    if (event.type() != KeyDown) {
+        return false;
+    }
+    const std::uint32_t relevant = ShiftKeyMask | ControlKeyMask | AlternateKeyMask |
+                                   CommandKeyMask;
+    std::uint32_t flags = event.modifierFlags() & relevant;
+    const std::string& chars = event.charactersIgnoringModifiers();
+    for (int i = 0; i < numberOfItems(); ++i) {
+        MenuItemPtr item = items_[static_cast<std::size_t>(i)];
+        if (item->hasSubmenu()) {
+            item->submenu()->update();
+            if (item->submenu()->performKeyEquivalent(event)) {
+                return true;
+            }
+            continue;
+        }
+        if (item->keyEquivalent().empty() || !item->isEnabled()) {
+            continue;
+        }
+        std::uint32_t mask = item->keyEquivalentModifierMask() & relevant;
+        std::string key = item->keyEquivalent();
+        // An upper-case key equivalent implies Shift.
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+            mask |= ShiftKeyMask;
+            key[0] = static_cast<char>(key[0] - 'A' + 'a');
+        }
+        std::string typed = chars;
+        if (typed.size() == 1 && typed[0] >= 'A' && typed[0] <= 'Z') {
+            typed[0] = static_cast<char>(typed[0] - 'A' + 'a');
+        }
+        if (mask == flags && key == typed) {
+            performActionForItemAtIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tk

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+
+namespace tk {
+
+class Event;
+
+// Window levels, low to high.
+enum WindowLevel : int {
+    NormalWindowLevel = 0,
+    FloatingWindowLevel = 3,
+    ModalPanelWindowLevel = 8,
+    StatusWindowLevel = 25,
+    PopUpMenuWindowLevel = 101,
+    ScreenSaverWindowLevel = 1000,
+};
+
+enum WindowStyle : unsigned {
+    BorderlessWindowMask = 0,
+    TitledWindowMask = 1 << 0,
+    ClosableWindowMask = 1 << 1,
+    MiniaturizableWindowMask = 1 << 2,
+    ResizableWindowMask = 1 << 3,
+};
+
+// A window on the screen. The frame is in screen coordinates, y upward. Every window has a
+// number that events carry. The application keeps a weak list of windows; whoever made a
+// window owns it. The delegate (not owned) hears "windowWillClose:".
+class Window : public Responder {
+    TK_OBJECT(Window)
+  public:
+    Window(Rect frame, unsigned styleMask);
+    ~Window() override;
+    static std::shared_ptr<Window> create(Rect frame, unsigned styleMask = TitledWindowMask);
+
+    int windowNumber() const { return number_; }
+    static std::shared_ptr<Window> windowWithNumber(int number);
+
+    const Rect& frame() const { return frame_; }
+    void setFrame(const Rect& frame);
+    void setFrameOrigin(Point origin);
+    void center();  // on the main screen
+    unsigned styleMask() const { return style_; }
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    int level() const { return level_; }
+    void setLevel(int level);
+    bool isVisible() const { return visible_; }
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    bool canBecomeKeyWindow() const { return canBecomeKey_; }
+    void setCanBecomeKeyWindow(bool can) { canBecomeKey_ = can; }
+    bool ignoresMouseEvents() const { return ignoresMouse_; }
+    void setIgnoresMouseEvents(bool ignores);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
+    // Set for drawers (which hit testing of the suite leaves out).
+    bool isDrawer() const { return drawer_; }
+    void setDrawer(bool drawer) { drawer_ = drawer; }
+    // For panels: a frame name under which the host keeps the frame.
+    void setFrameAutosaveName(std::string name) { autosaveName_ = std::move(name); }
+    const std::string& frameAutosaveName() const { return autosaveName_; }
+
+    const ViewPtr& contentView() const { return content_; }
+    void setContentView(const ViewPtr& view);
+    std::shared_ptr<Responder> firstResponder() const;
+    bool makeFirstResponder(const std::shared_ptr<Responder>& responder);
+    Id delegate() const { return delegate_.lock(); }
+    void setDelegate(const Id& delegate) { delegate_ = delegate; }
+
+    void makeKeyAndOrderFront();
+    void makeKeyWindow();
+    void orderFront();
+    void orderOut();
+    // Tells the delegate and the notification centre, then takes the window off screen.
+    void close();
+    // Asks the delegate (windowShouldClose:) first, as the close button does.
+    void performClose();
+
+    // Dispatches an event to the window's views (the headless backend's host dispatch).
+    virtual void sendEvent(const Event& event);
+    // Screen <-> window coordinates (both y upward).
+    Point convertBaseToScreen(Point p) const {
+        return {p.x + frame_.origin.x, p.y + frame_.origin.y};
+    }
+    Point convertScreenToBase(Point p) const {
+        return {p.x - frame_.origin.x, p.y - frame_.origin.y};
+    }
+
+    WindowPeer* peer() const { return peer_.get(); }
+    // The backend's peer is made when the window first needs one.
+    WindowPeer& ensurePeer();
+
+  protected:
+    // Registers the window with the application and adopts the content view; done once
+    // the window is held by a shared pointer, which a constructor cannot see yet. The
+    // create() functions and the first showing do it.
+    void attach();
+
+  private:
+    int number_;
+    Rect frame_;
+    unsigned style_;
+    std::string title_;
+    int level_ = NormalWindowLevel;
+    bool visible_ = false;
+    bool canBecomeKey_ = true;
+    bool ignoresMouse_ = false;
+    bool opaque_ = true;
+    bool releasedWhenClosed_ = false;
+    bool drawer_ = false;
+    std::string autosaveName_;
+    ViewPtr content_;
+    std::weak_ptr<Responder> firstResponder_;
+    std::weak_ptr<Object> delegate_;
+    std::unique_ptr<WindowPeer> peer_;
+    bool attached_ = false;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+// A panel: a window for auxiliary work, which may float and need not become main.
+class Panel : public Window {
+    TK_OBJECT(Panel)
+  public:
+    using Window::Window;
+    static std::shared_ptr<Panel> create(Rect frame, unsigned styleMask = TitledWindowMask);
+    bool isFloatingPanel() const { return floating_; }
+    void setFloatingPanel(bool floating);
+
+  private:
+    bool floating_ = false;
+};
+
+using PanelPtr = std::shared_ptr<Panel>;
+
+}  // namespace tk

@@ -1,0 +1,88 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/HeadlessTest.h"
+
+namespace {
+
+class RunLoopTest : public tktest::HeadlessTest {};
+
+TEST_F(RunLoopTest, OneShotAndRepeatingTimersFireOnTheVirtualClock) {
+    std::vector<double> ticks;
+    double start = now();
+    auto repeating = tk::Timer::scheduledTimer(
+        0.01, [&](tk::Timer&) { ticks.push_back(now() - start); }, true);
+    int once = 0;
+    auto oneShot = tk::Timer::scheduledTimer(0.025, [&](tk::Timer&) { ++once; }, false);
+    runFor(0.05);
+    ASSERT_EQ(ticks.size(), 5u);
+    EXPECT_NEAR(ticks[0], 0.01, 1e-9);
+    EXPECT_NEAR(ticks[4], 0.05, 1e-9);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(oneShot->isValid());
+    EXPECT_TRUE(repeating->isValid());
+    repeating->invalidate();
+    runFor(0.05);
+    EXPECT_EQ(ticks.size(), 5u);
+    EXPECT_EQ(tk::RunLoop::current().timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, TimersFireOnlyInTheirModes) {
+    int fired = 0;
+    auto t = tk::make<tk::Timer>(0.1, [&](tk::Timer&) { ++fired; }, true);
+    tk::RunLoop::current().addTimer(t, tk::ModalPanelRunLoopMode);
+    runFor(0.5);  // default mode only
+    EXPECT_EQ(fired, 0);
+    app().nextEvent(tk::AnyEventMask, now() + 0.35, tk::ModalPanelRunLoopMode, true);
+    EXPECT_EQ(fired, 3);
+    // Added in both modes it still fires once per date.
+    tk::RunLoop::current().addTimer(t, tk::DefaultRunLoopMode);
+    runFor(0.3);
+    EXPECT_EQ(fired, 6);
+}
+
+TEST_F(RunLoopTest, TimerKeepsItsTargetAliveAndSendsItself) {
+    struct Target : tk::Object {
+        int hits = 0;
+        tk::Value info;
+    };
+    static tk::Class* cls = [] {
+        tk::Class* c = tk::Class::define("TestTimerTarget", tk::Object::staticClass());
+        c->addMethod("tick:", [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
+            auto& t = static_cast<Target&>(self);
+            ++t.hits;
+            t.info = a[0].object<tk::Timer>()->userInfo();
+            return {};
+        });
+        return c;
+    }();
+    std::weak_ptr<Target> weak;
+    {
+        auto target = tk::make<Target>();
+        target->setClass(cls);
+        weak = target;
+        tk::Timer::scheduledTimerWithTimeInterval(0.0, target, tk::sel("tick:"), tk::Value("x"),
+                                                  false);
+    }
+    ASSERT_FALSE(weak.expired());
+    runFor(0.001);
+    EXPECT_TRUE(weak.expired());  // released once the one-shot timer fired
+}
+
+TEST_F(RunLoopTest, ZeroTimerScheduledWhileFiringWaitsForTheNextPass) {
+    int inner = 0;
+    tk::Timer::scheduledTimer(
+        0.0,
+        [&](tk::Timer&) {
+            tk::Timer::scheduledTimer(0.0, [&](tk::Timer&) { ++inner; }, false);
+            EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
+        },
+        false);
+    EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
+    EXPECT_EQ(inner, 1);
+}
+
+}  // namespace
