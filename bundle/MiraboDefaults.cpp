@@ -3,7 +3,10 @@
 #include <string>
 
 #include "bundle/Mirabo.h"
+#include "bundle/MiraboImageFactory.h"
+#include "bundle/MiraboMouseHandling.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Event.h"
 
@@ -44,6 +47,8 @@ std::shared_ptr<MiraboDefaults> MiraboDefaults::initForMenuItem(const tk::MenuIt
     d->mrMenu_ = item;
     d->readDefaults();
     d->updateDefaults();
+    // The handler keeps itself alive through MiraboMouseHandler; the store does not hold it.
+    tk::make<MiraboMouseHandling>()->activate();
     return d;
 }
 
@@ -53,7 +58,12 @@ std::string MiraboDefaults::globalDefaultsFileName() const {
 
 bool MiraboDefaults::readDefaults() {
     std::string path = globalDefaultsFileName();
-    std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path);
+    const tk::FileManager& fm = tk::FileManager::defaultManager();
+    if (!fm.fileExists(path)) {
+        return false;
+    }
+    // The date of a symbolic link itself, so that replacing the link is seen as a change.
+    std::optional<tk::Date> date = fm.modificationDate(path, tk::SymbolicLinks::DoNotTraverse);
     if (!date) {
         return false;
     }
@@ -109,8 +119,12 @@ void MiraboDefaults::writeDefaults() {
     d["makeGestureWindowKey"] = tk::Value(makeGestureWindowKey_);
     d["drawsFeedback"] = tk::Value(drawsFeedback_);
     d["flavor"] = tk::Value(flavor_);
-    // A failed write is logged by the writer; the values in memory stay as set.
-    tk::writePropertyList(tk::Value(std::move(d)), globalDefaultsFileName());
+    // The values in memory stay as set whatever the write does; the user sees them in the
+    // panel and the next successful change writes them all.
+    std::string path = globalDefaultsFileName();
+    if (!tk::writePropertyList(tk::Value(std::move(d)), path)) {
+        tk::log("Failed to write '" + path + "'!");
+    }
 }
 
 void MiraboDefaults::checkDefaults() {
@@ -129,19 +143,29 @@ void MiraboDefaults::saveAndUpdateDefaults() {
 
 std::uint32_t MiraboDefaults::maskForStoredBits(std::uint32_t bits) {
     std::uint32_t mask = 0;
-    if (bits & StoredShift) mask |= tk::ShiftKeyMask;
-    if (bits & StoredControl) mask |= tk::ControlKeyMask;
-    if (bits & StoredOption) mask |= tk::AlternateKeyMask;
-    if (bits & StoredCommand) mask |= tk::CommandKeyMask;
-    if (bits & StoredFunction) mask |= tk::FunctionKeyMask;
+    if (bits & StoredShift) {
+        mask |= tk::ShiftKeyMask;
+    }
+    if (bits & StoredControl) {
+        mask |= tk::ControlKeyMask;
+    }
+    if (bits & StoredOption) {
+        mask |= tk::AlternateKeyMask;
+    }
+    if (bits & StoredCommand) {
+        mask |= tk::CommandKeyMask;
+    }
+    if (bits & StoredFunction) {
+        mask |= tk::FunctionKeyMask;
+    }
     return mask;
 }
 
 tk::Sel MiraboDefaults::actionForSlot(int index) {
     static const tk::Sel actions[5] = {
         tk::sel("doGesture:triggerEvent:"), tk::sel("doScrollWheelVertical:triggerEvent:"),
-        tk::sel("doScrollWheelHorizontal:triggerEvent:"), tk::sel("doScrollWheelBoth:triggerEvent:"),
-        tk::sel("doJogDial:triggerEvent:")};
+        tk::sel("doScrollWheelHorizontal:triggerEvent:"),
+        tk::sel("doScrollWheelBoth:triggerEvent:"), tk::sel("doJogDial:triggerEvent:")};
     return actions[index / 2];
 }
 
@@ -180,6 +204,10 @@ void MiraboDefaults::updateDefaults() {
     MiraboGestureTimeout = gestureTimeout_;
     MiraboGestureMakesKey = makeGestureWindowKey_;
     MiraboGesturesDrawFeedback = drawsFeedback_;
+    MiraboImageFactory::setHue(flavor_);
+    if (tk::MenuItemPtr item = mrMenu_.lock()) {
+        item->setImage(MiraboImageFactory::cursorImage());
+    }
 }
 
 void MiraboDefaults::showPanel() {

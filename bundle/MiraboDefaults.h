@@ -15,7 +15,7 @@
 extern tk::Sel MiraboActions[11];
 extern std::uint32_t MiraboModifiers[10];
 extern std::int32_t MiraboMouseButton[10];
-extern std::int32_t MiraboGestureSize;  // squared, compared with squared distances
+extern std::int32_t MiraboGestureSize;     // squared, compared with squared distances
 extern std::int32_t MiraboGestureTimeout;  // milliseconds
 extern bool MiraboGestureMakesKey;
 extern bool MiraboGesturesDrawFeedback;
@@ -26,11 +26,16 @@ extern bool MiraboGesturesDrawFeedback;
 // whole file once and refills the activation table once.
 class MiraboDefaults : public tk::Object {
     TK_OBJECT(MiraboDefaults)
-public:
+  public:
     static constexpr int SlotCount = 10;
     // Stored modifier bits.
-    enum : std::uint32_t { StoredShift = 1, StoredControl = 2, StoredOption = 4,
-                           StoredCommand = 8, StoredFunction = 16 };
+    enum : std::uint32_t {
+        StoredShift = 1,
+        StoredControl = 2,
+        StoredOption = 4,
+        StoredCommand = 8,
+        StoredFunction = 16
+    };
 
     static std::shared_ptr<MiraboDefaults> initForMenuItem(const tk::MenuItemPtr& item);
     MiraboDefaults();
@@ -59,6 +64,8 @@ public:
     bool drawsFeedback() const { return drawsFeedback_; }
     void setDrawsFeedback(bool on);
     double flavor() const { return flavor_; }
+    // The modification date of the file when it was last read; none before the first read.
+    const std::optional<tk::Date>& timeStamp() const { return timeStamp_; }
     void setFlavor(double hue);
 
     // The modifier mask of stored bits (a subset of 0x9e0000).
@@ -66,7 +73,7 @@ public:
     // The action of a slot.
     static tk::Sel actionForSlot(int index);
 
-private:
+  private:
     std::array<std::uint32_t, SlotCount> modifiers_{};
     std::array<std::int32_t, SlotCount> mouseButton_{};
     std::array<bool, SlotCount> isEnabled_{};

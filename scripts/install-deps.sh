@@ -8,7 +8,7 @@ packages=(
   libplist-dev libcurl4-openssl-dev libcairo2-dev libpng-dev gettext
   libgtk-3-dev libx11-dev libxi-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps imagemagick mousepad gtk-3-examples
+  xvfb xdotool x11-utils x11-apps imagemagick mousepad gtk-3-examples libgtk-3-bin
   python3 dbus-x11 at-spi2-core
 )
 

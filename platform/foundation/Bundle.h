@@ -13,9 +13,12 @@ namespace tk {
 //   Name.bundle/Contents/Resources/...          images, interface files, Manual/
 //   Name.bundle/Contents/Resources/locale/<lang>/LC_MESSAGES/<domain>.mo
 // Localised strings are gettext catalogues keyed by the English text; a missing catalogue
-// or entry gives the key itself.
+// or entry gives the key itself. The text domain is the bundle folder's name without its
+// extension ("Mirabo" for Mirabo.bundle, so the catalogue is .../LC_MESSAGES/Mirabo.mo);
+// the language comes from the host's locale (LC_MESSAGES, LANGUAGE) as for any gettext
+// program.
 class Bundle {
-public:
+  public:
     // The bundle at a folder; nothing if the folder does not exist.
     static std::shared_ptr<Bundle> bundleWithPath(const std::string& path);
     // The suite's own bundle (set by whoever loads it: the module loader, or a test).
@@ -32,7 +35,7 @@ public:
     const Value& objectForInfoDictionaryKey(const std::string& key) const;
     std::string localizedString(const std::string& key) const;
 
-private:
+  private:
     explicit Bundle(std::string path);
     std::string path_;
     Value info_;

@@ -7,9 +7,12 @@
 
 namespace tk {
 
-// Property lists in any form that libplist reads (XML, binary, OpenStep/JSON), written as
-// XML 1.0. Reading answers nothing for a missing, unreadable or malformed file, and never
-// reads past the data it was given.
+// Property lists in any form that libplist reads (XML and binary), written as XML 1.0.
+// Reading answers nothing for a missing, unreadable, truncated or malformed file, and never
+// reads past the data it was given. Structures nested deeper than a few hundred levels, or a
+// binary file whose shared objects would expand into millions of values, count as malformed.
+//
+// Dates: XML keeps whole seconds (the format has no fraction); binary keeps microseconds.
 std::optional<Value> propertyListFromData(const Data& data);
 std::optional<Value> readPropertyList(const std::string& path);
 

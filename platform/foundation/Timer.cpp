@@ -48,14 +48,16 @@ void Timer::fire() {
     // invalidates the timer.
     auto keep = selfAs<Timer>();
     Id target = target_;
-    if (block_) {
-        Block block = block_;
+    Block block = block_;
+    // A one-shot timer is spent as soon as it starts firing, so that a nested loop run by
+    // its own action never fires it again.
+    if (!repeats_) {
+        invalidate();
+    }
+    if (block) {
         block(*this);
     } else if (target && selector_) {
         target->send(selector_, {Value(keep)});
-    }
-    if (!repeats_) {
-        invalidate();
     }
 }
 

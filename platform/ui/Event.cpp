@@ -6,6 +6,16 @@ namespace tk {
 
 TK_DEFINE_CLASS(Event, "Event", Object)
 
+namespace {
+std::int64_t gLastEventNumber = 0;
+}  // namespace
+
+Event::Event(EventData data) : d_(std::move(data)) {
+    if (d_.eventNumber == 0) {
+        d_.eventNumber = ++gLastEventNumber;
+    }
+}
+
 std::shared_ptr<Window> Event::window() const {
     return d_.windowNumber ? Window::windowWithNumber(d_.windowNumber) : nullptr;
 }

@@ -119,14 +119,19 @@ struct EventData {
     std::shared_ptr<void> native;
     // Set on events the suite made itself, so that the backend never takes them as input.
     bool synthetic = false;
+    // Numbers events in the order they were made; a copy keeps the number of its original.
+    // Zero asks for the next number.
+    std::int64_t eventNumber = 0;
 };
 
 // An immutable input event.
 class Event : public Object {
     TK_OBJECT(Event)
 public:
-    explicit Event(EventData data) : d_(std::move(data)) {}
+    explicit Event(EventData data);
     static std::shared_ptr<Event> create(EventData data) { return make<Event>(std::move(data)); }
+    // A new event with the same values and event number.
+    std::shared_ptr<Event> copy() const { return create(d_); }
 
     int type() const { return d_.type; }
     std::uint32_t modifierFlags() const { return d_.modifierFlags; }
@@ -149,6 +154,7 @@ public:
     double deltaY() const { return d_.deltaY; }
     double deltaZ() const { return d_.deltaZ; }
     bool isSynthetic() const { return d_.synthetic; }
+    std::int64_t eventNumber() const { return d_.eventNumber; }
     const std::shared_ptr<void>& native() const { return d_.native; }
     const EventData& data() const { return d_; }
 

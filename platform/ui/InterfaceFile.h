@@ -33,7 +33,7 @@ class Bundle;
 // and then the owner hears awakeFromInterface(). A missing or malformed file changes
 // nothing; an unknown class or a connection that cannot be made is logged and skipped.
 class InterfaceOwner {
-  public:
+public:
     virtual ~InterfaceOwner() = default;
     // The owner takes the object of the outlet with that name; answers false if it has none.
     virtual bool setOutlet(const std::string& name, const Id& object) = 0;

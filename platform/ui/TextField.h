@@ -10,7 +10,7 @@ namespace tk {
 // "insertNewline:" for Return); answering true there means it handled the command.
 class TextField : public Control {
     TK_OBJECT(TextField)
-  public:
+public:
     using Control::Control;
 
     Id delegate() const { return delegate_.lock(); }
@@ -24,7 +24,7 @@ class TextField : public Control {
     // What an editing key does: asks the delegate first, then does the command's default.
     void userCommand(Sel command);
 
-  private:
+private:
     std::weak_ptr<Object> delegate_;
     bool editable_ = true;
 };

@@ -35,7 +35,7 @@ enum WindowStyle : unsigned {
 // window owns it. The delegate (not owned) hears "windowWillClose:".
 class Window : public Responder {
     TK_OBJECT(Window)
-  public:
+public:
     Window(Rect frame, unsigned styleMask);
     ~Window() override;
     static std::shared_ptr<Window> create(Rect frame, unsigned styleMask = TitledWindowMask);
@@ -100,13 +100,13 @@ class Window : public Responder {
     // The backend's peer is made when the window first needs one.
     WindowPeer& ensurePeer();
 
-  protected:
+protected:
     // Registers the window with the application and adopts the content view; done once
     // the window is held by a shared pointer, which a constructor cannot see yet. The
     // create() functions and the first showing do it.
     void attach();
 
-  private:
+private:
     int number_;
     Rect frame_;
     unsigned style_;
@@ -121,6 +121,7 @@ class Window : public Responder {
     std::string autosaveName_;
     ViewPtr content_;
     std::weak_ptr<Responder> firstResponder_;
+    std::weak_ptr<View> mouseDownView_;  // where the last left press landed
     std::weak_ptr<Object> delegate_;
     std::unique_ptr<WindowPeer> peer_;
     bool attached_ = false;
@@ -131,13 +132,13 @@ using WindowPtr = std::shared_ptr<Window>;
 // A panel: a window for auxiliary work, which may float and need not become main.
 class Panel : public Window {
     TK_OBJECT(Panel)
-  public:
+public:
     using Window::Window;
     static std::shared_ptr<Panel> create(Rect frame, unsigned styleMask = TitledWindowMask);
     bool isFloatingPanel() const { return floating_; }
     void setFloatingPanel(bool floating);
 
-  private:
+private:
     bool floating_ = false;
 };
 

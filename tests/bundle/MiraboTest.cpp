@@ -7,6 +7,7 @@
 
 #include "bundle/MiraboCommon.h"
 #include "bundle/MiraboGestures.h"
+#include "bundle/MiraboMnemonics.h"
 #include "platform/backends/headless/HeadlessHost.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -69,7 +70,7 @@ TEST_F(MiraboTest, InsertionPlaceInApplicationMenus) {
          {"About", "-", "Prefs", "Mirabo", "Quit", "More"}},
         {"second separator is the first item",
          {"-", "A", "-", "B"},
-         {"-", "A", "Mirabo", "-", "B"}},
+         {"-", "A", "-", "Mirabo", "B"}},
         {"short menu", {"A", "B"}, {"A", "Mirabo", "B"}},
         {"empty menu", {}, {"Mirabo"}},
     };
@@ -210,7 +211,7 @@ TEST_F(MiraboTest, VersionCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackHttpServer server;
+        tktest::LoopbackHttpServer server;
         server.serve("/MiraboVersion.plist", c.status, c.body, "application/xml");
         // The site address comes from the bundle's information; point it at the server.
         std::string site = server.url("/");
@@ -265,12 +266,18 @@ TEST_F(MiraboTest, MnemonicPanelIsCentredOnTheEventWindowOrTheScreen) {
     EXPECT_DOUBLE_EQ(p.midX(), w.midX());
     EXPECT_DOUBLE_EQ(p.midY(), w.midY());
     EXPECT_FALSE(m->mnemonicPanel()->isVisible());
-    // Opened without an event window: centred on the screen.
-    hb().setHostEventHandler(nullptr);
-    hb().scheduleAction(now() + 0.1, [&] { app().abortModal(); });
-    m->showMnemonicPanel({});
+    // Opened through an event that belongs to no window: centred on the screen.
+    tk::EventData appDefined;
+    appDefined.type = tk::ApplicationDefined;
+    hb().post(appDefined);
+    hb().setHostEventHandler([&](const tk::Event&) {
+        hb().scheduleAction(now() + 0.1, [&] { app().abortModal(); });
+        m->showMnemonicPanel({});
+    });
+    runFor(0.5);
     tk::Rect screen = hb().mainScreenFrame();
     EXPECT_NEAR(m->mnemonicPanel()->frame().midX(), screen.midX(), 1.0);
+    EXPECT_NEAR(m->mnemonicPanel()->frame().midY(), screen.midY(), 1.0);
 }
 
 }  // namespace

@@ -30,18 +30,19 @@ TEST_F(RunLoopTest, OneShotAndRepeatingTimersFireOnTheVirtualClock) {
     EXPECT_EQ(tk::RunLoop::current().timerCount(), 0u);
 }
 
-TEST_F(RunLoopTest, TimersFireOnlyInTheirModes) {
+TEST_F(RunLoopTest, TimersFireOnlyInTheirModesAndSkipMissedDates) {
     int fired = 0;
     auto t = tk::make<tk::Timer>(0.1, [&](tk::Timer&) { ++fired; }, true);
     tk::RunLoop::current().addTimer(t, tk::ModalPanelRunLoopMode);
     runFor(0.5);  // default mode only
     EXPECT_EQ(fired, 0);
+    // Four dates were missed: the timer fires once for them, then keeps its rate.
     app().nextEvent(tk::AnyEventMask, now() + 0.35, tk::ModalPanelRunLoopMode, true);
-    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(fired, 4);
     // Added in both modes it still fires once per date.
     tk::RunLoop::current().addTimer(t, tk::DefaultRunLoopMode);
     runFor(0.3);
-    EXPECT_EQ(fired, 6);
+    EXPECT_EQ(fired, 7);
 }
 
 TEST_F(RunLoopTest, TimerKeepsItsTargetAliveAndSendsItself) {
@@ -75,14 +76,26 @@ TEST_F(RunLoopTest, TimerKeepsItsTargetAliveAndSendsItself) {
 TEST_F(RunLoopTest, ZeroTimerScheduledWhileFiringWaitsForTheNextPass) {
     int inner = 0;
     tk::Timer::scheduledTimer(
-        0.0,
-        [&](tk::Timer&) {
-            tk::Timer::scheduledTimer(0.0, [&](tk::Timer&) { ++inner; }, false);
-            EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
-        },
+        0.0, [&](tk::Timer&) { tk::Timer::scheduledTimer(0.0, [&](tk::Timer&) { ++inner; }, false); },
         false);
     EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
     EXPECT_EQ(inner, 1);
+}
+
+TEST_F(RunLoopTest, OneShotTimerRunningANestedLoopIsNotFiredAgain) {
+    int outer = 0;
+    tk::Timer::scheduledTimer(
+        0.0,
+        [&](tk::Timer&) {
+            ++outer;
+            // The action runs a nested loop, as a performed menu item may do.
+            app().nextEvent(tk::AnyEventMask, now() + 0.05, tk::DefaultRunLoopMode, true);
+        },
+        false);
+    runFor(0.1);
+    EXPECT_EQ(outer, 1);
 }
 
 }  // namespace

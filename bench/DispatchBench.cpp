@@ -1,0 +1,92 @@
+// The price of the activation dispatch on the host's event path: every event of the host
+// passes "sendEvent:", which after activation is the suite's dispatch; events that match
+// nothing then go on to the host's own implementation. Compared with sending the host's own
+// implementation the same event directly.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bundle/MiraboApplicationAdditions.h"
+#include "bundle/MiraboDefaults.h"
+#include "bundle/MiraboMouseHandling.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+// A headless host with the interception active and a full table of ten entries, none of
+// which the benchmark's events match.
+struct Dispatch {
+    Dispatch() {
+        tk::setLogSink([](const std::string&) {});
+        auto b = std::make_unique<tk::HeadlessBackend>();
+        backend = b.get();
+        tk::setBackend(std::move(b));
+        tk::make<MiraboMouseHandling>()->activate();
+        for (int k = 0; k < 10; ++k) {
+            MiraboModifiers[k] = 0x100000;
+            MiraboMouseButton[k] = k < 5 ? k : -1;
+            MiraboActions[k] = tk::sel("doGesture:triggerEvent:");
+        }
+        MiraboActions[10] = tk::Sel();
+    }
+    tk::HeadlessBackend* backend = nullptr;
+};
+
+Dispatch& world() {
+    static Dispatch d;
+    return d;
+}
+
+tk::EventPtr makeEvent(int type, int button) {
+    tk::EventData data;
+    data.type = type;
+    data.buttonNumber = button;
+    data.location = {10, 10};
+    return tk::Event::create(data);
+}
+
+// Sends one event again and again; the host's record of events is emptied now and then,
+// the same way in every variant.
+void run(benchmark::State& state, const char* selector, const tk::EventPtr& event) {
+    Dispatch& w = world();
+    tk::Application& app = tk::App();
+    const tk::Sel sel = tk::sel(selector);
+    const tk::Value args[] = {tk::Value(event)};
+    unsigned n = 0;
+    for (auto _ : state) {
+        app.send(sel, args);
+        if (++n == 4096) {
+            n = 0;
+            w.backend->clearHostEvents();
+        }
+    }
+    w.backend->clearHostEvents();
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The host's own "sendEvent:", reached under the suite's name after the exchange.
+void BM_HostSendEvent_MouseMoved(benchmark::State& state) {
+    run(state, "miraboSendEvent:", makeEvent(tk::MouseMoved, 0));
+}
+// The dispatch: an event type the suite does not look at.
+void BM_MiraboSendEvent_MouseMoved(benchmark::State& state) {
+    run(state, "sendEvent:", makeEvent(tk::MouseMoved, 0));
+}
+void BM_HostSendEvent_RightMouseDown(benchmark::State& state) {
+    run(state, "miraboSendEvent:", makeEvent(tk::RightMouseDown, 1));
+}
+// The dispatch: a press that is compared with all ten entries and matches none.
+void BM_MiraboSendEvent_RightMouseDown(benchmark::State& state) {
+    run(state, "sendEvent:", makeEvent(tk::RightMouseDown, 1));
+}
+
+BENCHMARK(BM_HostSendEvent_MouseMoved);
+BENCHMARK(BM_MiraboSendEvent_MouseMoved);
+BENCHMARK(BM_HostSendEvent_RightMouseDown);
+BENCHMARK(BM_MiraboSendEvent_RightMouseDown);
+
+}  // namespace

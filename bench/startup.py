@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Start-up cost of the suite inside real GTK3 applications.
+
+Starts mousepad and the sample host many times under Xvfb, alternating three set-ups in the
+same run: without any module, with the loader but no bundle installed, and with the suite
+installed. A probe module (bench/startup.c, compiled here) reports when the first window is up
+and the main loop idle, with the resident memory at that moment. Prints the medians and the
+suite's extra cost against the plain start.
+
+    bench/startup.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host]
+
+The goals: under 15 ms extra start-up time and under 3 MB extra resident memory."""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from harness import Session  # noqa: E402 (the path is set just above)
+
+SETUPS = ("plain", "loader only", "suite")
+GOAL_MS = 15.0
+GOAL_MB = 3.0
+
+
+def compile_probe(folder):
+    probe = os.path.join(folder, "startup-probe.so")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "gtk+-3.0"], check=True,
+                           capture_output=True, text=True).stdout.split()
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe,
+                    os.path.join(ROOT, "bench", "startup.c"), *flags], check=True)
+    return probe
+
+
+def measure(session, argv, modules, home):
+    """Milliseconds from spawning to the first window being up, and the resident kilobytes."""
+    env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1"})
+    start = time.monotonic_ns() // 1000
+    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
+    try:
+        _, err = process.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        raise RuntimeError(f"{argv[0]} did not come up within 60 s")
+    for line in err.decode("utf-8", "replace").splitlines():
+        if line.startswith("STARTUP-PROBE up "):
+            fields = line.split()
+            return (int(fields[2]) - start) / 1000.0, int(fields[4])
+    raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
+                       err.decode("utf-8", "replace")[-2000:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--hosts", default="mousepad,sample-host")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    loader = os.path.join(build, "stage", "lib", "libmirabo-loader.so")
+    bundle = os.path.join(build, "stage", "Mirabo.bundle")
+    sample = os.path.join(build, "samples", "host", "mirabo-sample-host")
+    for path in (loader, os.path.join(bundle, "Contents", "Linux", "Mirabo.so"), sample):
+        if not os.path.exists(path):
+            sys.exit(f"missing {path}: build the project first (cmake --build {build})")
+    hosts = {"mousepad": ["mousepad"], "sample-host": [sample]}
+
+    with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
+            Session("startup-bench", dbus=True) as session:
+        probe = compile_probe(folder)
+        # Two homes: the suite installed in one, nothing in the other.
+        homes = {}
+        for name in ("bare", "installed"):
+            home = os.path.join(folder, name)
+            for sub in (".config", ".local/share", ".cache"):
+                os.makedirs(os.path.join(home, sub))
+            homes[name] = home
+        shutil.copytree(bundle, os.path.join(homes["installed"], "Library", "InputManagers",
+                                             "Mirabo", "Mirabo.bundle"))
+        setups = {
+            "plain": ([probe], homes["bare"]),
+            "loader only": ([probe, loader], homes["bare"]),
+            "suite": ([probe, loader], homes["installed"]),
+        }
+
+        failed = False
+        for host in args.hosts.split(","):
+            argv = hosts[host]
+            results = {setup: [] for setup in SETUPS}
+            # One warm-up run of each, not counted: caches and first-run files.
+            for setup in SETUPS:
+                measure(session, argv, *setups[setup])
+            for _ in range(args.runs):
+                for setup in SETUPS:
+                    results[setup].append(measure(session, argv, *setups[setup]))
+            print(f"{host} ({args.runs} runs each, medians)")
+            medians = {}
+            for setup in SETUPS:
+                ms = statistics.median(r[0] for r in results[setup])
+                kb = statistics.median(r[1] for r in results[setup])
+                medians[setup] = (ms, kb)
+                print(f"  {setup:12} start-up {ms:8.1f} ms   resident {kb / 1024:7.1f} MB")
+            extra_ms = medians["suite"][0] - medians["plain"][0]
+            extra_mb = (medians["suite"][1] - medians["plain"][1]) / 1024
+            ok = extra_ms < GOAL_MS and extra_mb < GOAL_MB
+            failed = failed or not ok
+            print(f"  suite extra: {extra_ms:+.1f} ms (goal < {GOAL_MS:g}), "
+                  f"{extra_mb:+.2f} MB (goal < {GOAL_MB:g})  {'ok' if ok else 'OVER GOAL'}")
+        return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

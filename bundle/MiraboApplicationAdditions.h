@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Geometry.h"
+
+// The operations the suite adds to the toolkit's application object. After the mouse
+// handler's activation, "miraboSendEvent:" has taken the place of "sendEvent:" and
+// "flickwellNextEventMatchingMask:untilDate:inMode:dequeue:" that of
+// "nextEventMatchingMask:untilDate:inMode:dequeue:"; sending the suite's names then reaches
+// the host's own implementations.
+//
+// The dispatch compares mouse presses and modifier changes with the activation table and
+// starts the matching action of MiraboMouseHandler; key presses with Command or Function,
+// and presses of further mouse buttons, go to the shortcuts component first. Everything
+// else reaches the host unchanged, exactly once.
+
+// The copy of the most recently dequeued mouse event; null when the last dequeue gave no
+// event or one that is not a mouse event.
+extern tk::EventPtr FlickwellRealEvent;
+// Position in the activation table of the entry that matched last; written by every scan.
+extern std::int32_t MiraboIndex;
+
+// The modifier keys that take part in activation, and those that make a key press a
+// candidate for a menu shortcut.
+constexpr std::uint32_t MiraboActivationMask = 0x9e0000;
+constexpr std::uint32_t MiraboShortcutMask = 0x900000;
+
+// Adds the operations to the runtime class "Application". More calls have no effect.
+void installMiraboApplicationAdditions();
+
+// The operations for C++ callers, on the application object.
+void miraboSendEvent(tk::Application& app, const tk::EventPtr& event);
+tk::EventPtr flickwellNextEventMatchingMask(tk::Application& app, std::uint32_t mask,
+                                            double untilDate, const std::string& mode,
+                                            bool dequeue);
+tk::Point miraboGestureStartPoint(const tk::Application& app);
+
+// Whether the type is one of the mouse event types whose dequeued copy is kept.
+bool miraboIsMouseEventType(int type);

@@ -1,0 +1,268 @@
+#include "bundle/MiraboCommon.h"
+
+#include "bundle/Mirabo.h"
+#include "bundle/MiraboCommonUI.h"
+#include "bundle/MiraboMenuItemAdditions.h"
+#include "bundle/MiraboUtils.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+
+TK_DEFINE_CLASS(MiraboCommon, "MiraboCommon", tk::Object, {
+    // The action of the timer that executeMenuItemLater() schedules.
+    cls->addMethod(
+        "delayedMenuItemExecution:",
+        [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
+            auto timer = a.empty() ? nullptr : a[0].object<tk::Timer>();
+            if (auto* component = dynamic_cast<MiraboCommon*>(&self); component && timer) {
+                component->delayedMenuItemExecution(*timer);
+            }
+            return {};
+        },
+        "v@:@");
+})
+
+MiraboCommon::MiraboCommon() : settings_(tk::make<MiraboSettings>()) {
+    // Menu items answer "miraboMenuItemPath" wherever components are in use; installing is
+    // done once per process.
+    installMiraboMenuItemAdditions();
+}
+
+MiraboCommon::~MiraboCommon() = default;
+
+void MiraboCommon::init() {
+    timeStamp_.reset();
+    ui_.reset();
+    settings_ = tk::make<MiraboSettings>(appSpecificSettingsFileName(), false);
+    mixinGlobals();
+}
+
+bool MiraboCommon::mixinGlobals() {
+    const std::string path = globalSettingsFileName();
+    // One status query: an unchanged file is neither read nor parsed.
+    std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path);
+    if (date) {
+        if (timeStamp_ && *timeStamp_ == *date) {
+            return false;
+        }
+        timeStamp_ = date;
+    }
+    // Without a file the global set is empty, so every global definition goes.
+    auto globals = date ? tk::make<MiraboSettings>(path, true) : tk::make<MiraboSettings>();
+
+    // From the last definition to the first, so that removing one leaves the indexes still
+    // to be visited as they were.
+    for (std::size_t i = settings_->count(); i-- > 0;) {
+        MiraboSettingPtr setting = settings_->objectAtIndex(i);
+        if (!setting->isGlobal()) {
+            continue;
+        }
+        if (MiraboSettingPtr known = globals->objectEqualTo(*setting)) {
+            globals->removeObject(known);
+        } else {
+            // Deleted from the global file elsewhere; marks the global file for rewriting.
+            settings_->removeObjectAtIndex(i);
+        }
+    }
+    if (globals->count() == 0) {
+        return false;
+    }
+    settings_->addObjectsFromArray(*globals->array());
+    return true;
+}
+
+std::string MiraboCommon::globalSettingsFileName() {
+    return tk::appendPathComponent(Mirabo::settingsDirectory(),
+                                   "Mirabo" + componentName() + ".plist");
+}
+
+std::string MiraboCommon::appSpecificSettingsFileName() {
+    return tk::appendPathComponent(Mirabo::settingsDirectory(),
+                                   tk::App().processName() + componentName() + ".plist");
+}
+
+void MiraboCommon::showPanel() {
+    if (!ui_) {
+        MiraboUIClass makeEditor = uiClass();
+        if (makeEditor) {
+            ui_ = makeEditor(settings_, *this);
+        }
+        if (!ui_) {
+            return;
+        }
+        settings_->createBackup();
+    }
+    // Keep the editor alive through show(), even if it closes itself meanwhile.
+    std::shared_ptr<MiraboCommonUI> editor = ui_;
+    editor->show();
+}
+
+void MiraboCommon::checkGlobals() {
+    if (!mixinGlobals()) {
+        return;
+    }
+    globalsChanged();
+    if (ui_) {
+        ui_->updateDisplay();
+    }
+}
+
+MiraboSettingPtr MiraboCommon::findTrigger(const std::string& trigger) {
+    if (trigger.empty()) {
+        return nullptr;
+    }
+    for (const auto& setting : *settings_->array()) {
+        if (setting->trigger() == trigger) {
+            return setting;
+        }
+    }
+    return nullptr;
+}
+
+void MiraboCommon::panelWillClose() {
+    if (!ui_) {
+        return;
+    }
+    // The editor is in the middle of closing its window; it goes once that event is over.
+    tk::App().releaseAfterCurrentEvent(ui_);
+    ui_.reset();
+    settings_->revert();
+}
+
+void MiraboCommon::storeAndActivateSettings() {
+    save();
+    settings_->deleteBackup();
+    activateSettings();
+}
+
+void MiraboCommon::save() {
+    saveLocal();
+    // The flag stays set when the global file could not be written, so that the next save
+    // tries again instead of leaving the other applications with the old global list.
+    if (settings_->globalChanged() && saveGlobal()) {
+        settings_->setGlobalChanged(false);
+    }
+}
+
+bool MiraboCommon::saveLocal() {
+    return settings_->saveSettingsWithGlobalFlag(false, appSpecificSettingsFileName());
+}
+
+bool MiraboCommon::saveGlobal() {
+    return settings_->saveSettingsWithGlobalFlag(true, globalSettingsFileName());
+}
+
+void MiraboCommon::updateMenu() {
+    if (updatingMenu_) {
+        return;
+    }
+    updatingMenu_ = true;
+    if (tk::MenuPtr mainMenu = tk::App().mainMenu()) {
+        updateMenu(*mainMenu);
+    }
+    updatingMenu_ = false;
+}
+
+void MiraboCommon::updateMenu(tk::Menu& menu) {
+    static const tk::Sel menuNeedsUpdate = tk::sel("menuNeedsUpdate:");
+    if (tk::Id delegate = menu.delegate();
+        delegate && delegate->respondsToSelector(menuNeedsUpdate)) {
+        delegate->send(menuNeedsUpdate, {tk::Value(menu.self())});
+    }
+    // The count is read on every step: a delegate may fill or empty menus meanwhile.
+    for (int i = 0; i < menu.numberOfItems(); ++i) {
+        tk::MenuItemPtr item = menu.itemAtIndex(i);
+        if (tk::MenuPtr submenu = item ? item->submenu() : nullptr) {
+            updateMenu(*submenu);
+        }
+    }
+}
+
+tk::MenuItemPtr MiraboCommon::findMenuItem(const MiraboSetting& setting) {
+    const std::string& path = setting.path();
+    if (path.empty() && setting.selector().empty()) {
+        return nullptr;
+    }
+    updatingMenu_ = false;
+    weakMatch_.reset();
+    weakMatchUnique_ = true;
+    // An empty selector string gives the null selector: the action of items without one.
+    const tk::Sel selector = tk::Sel::named(setting.selector());
+    tk::MenuPtr mainMenu = tk::App().mainMenu();
+    if (mainMenu) {
+        if (tk::MenuItemPtr exact = findSelector(selector, *mainMenu, path)) {
+            return exact;
+        }
+    }
+    return weakMatchUnique_ ? weakMatch_.lock() : nullptr;
+}
+
+tk::MenuItemPtr MiraboCommon::findSelector(tk::Sel selector, tk::Menu& menu,
+                                           const std::string& path) {
+    const int count = menu.numberOfItems();
+    for (int i = 0; i < count; ++i) {
+        tk::MenuItemPtr item = menu.itemAtIndex(i);
+        if (!item) {
+            continue;
+        }
+        // A title that opens a submenu is never a result itself.
+        if (const tk::MenuPtr& submenu = item->submenu()) {
+            if (tk::MenuItemPtr found = findSelector(selector, *submenu, path)) {
+                return found;
+            }
+            continue;
+        }
+        if (item->action() == selector) {
+            if (weakMatch_.expired()) {
+                weakMatch_ = item;
+            } else {
+                weakMatchUnique_ = false;
+            }
+        }
+        // An item's path ends with its own title, so most items are ruled out without
+        // building their path; the comparison itself stays the exact one.
+        if (path.ends_with(item->title()) && path == pathFor(*item)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+std::string MiraboCommon::pathFor(const tk::MenuItem& item) {
+    return MiraboUtils::menuItemPathFor(item);
+}
+
+std::string MiraboCommon::componentName() {
+    tk::log("Subclass must implement componentName method");
+    return "";
+}
+
+MiraboUIClass MiraboCommon::uiClass() {
+    tk::log("Subclass must implement 'uiClass' method");
+    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+}
+
+void MiraboCommon::activateSettings() {}
+
+void MiraboCommon::globalsChanged() {}
+
+void MiraboCommon::executeMenuItemLater(const tk::MenuItemPtr& item) {
+    static const tk::Sel delayed = tk::sel("delayedMenuItemExecution:");
+    if (!item) {
+        return;
+    }
+    tk::Timer::scheduledTimerWithTimeInterval(0.0, self(), delayed, tk::Value(item), false);
+}
+
+void MiraboCommon::delayedMenuItemExecution(tk::Timer& timer) {
+    tk::MenuItemPtr item = timer.userInfo().object<tk::MenuItem>();
+    tk::MenuPtr menu = item ? item->menu() : nullptr;
+    if (!menu) {
+        return;
+    }
+    int index = menu->indexOfItem(item.get());
+    if (index >= 0) {
+        menu->performActionForItemAtIndex(index);
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bundle/MiraboSettings.h"
+#include "platform/foundation/Timer.h"
+#include "platform/runtime/Object.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+
+class MiraboCommon;
+class MiraboCommonUI;
+
+// What a component names as its editor class: something that makes an editor for the
+// component's definitions with the component as its delegate (initWithSettings:delegate:).
+// MiraboCommonUI::uiClassOf<Editor>() makes one for any editor class.
+using MiraboUIClass =
+    std::function<std::shared_ptr<MiraboCommonUI>(const MiraboSettingsPtr&, MiraboCommon&)>;
+
+// The base of the five definition-driven tools (gestures, mnemonics, shortcuts, text
+// snippets, scripts). It owns the component's definitions and their two files: the
+// per-application file, which holds every definition, and the global file, which every host
+// application shares and which holds the global ones. At start and whenever the host
+// becomes active the global file is merged into the per-application list (mixinGlobals).
+// It also runs the editing cycle with the component's editor, finds the host menu item a
+// definition names, makes lazily filled menus fill themselves, and fires a menu item on
+// the next pass of the run loop.
+//
+// Components are made in two steps, because init() reads files whose names come from the
+// subclass's componentName(), which a C++ constructor cannot reach yet: each subclass offers
+// a static factory (create(), or initForMenu() for the menu-building ones).
+class MiraboCommon : public tk::Object {
+    TK_OBJECT(MiraboCommon)
+  public:
+    MiraboCommon();
+    ~MiraboCommon() override;
+
+    // Makes a component of class T and runs its init().
+    template <class T>
+    static std::shared_ptr<T> newComponent() {
+        auto component = tk::make<T>();
+        component->init();
+        return component;
+    }
+
+    // Reads the per-application file, then merges the global file in. Does not call
+    // activateSettings(); a subclass that applies its definitions at start does so itself.
+    virtual void init();
+
+    // The merge rule: answers true only when global definitions were added.
+    virtual bool mixinGlobals();
+    // <settings directory>/Mirabo<componentName>.plist
+    virtual std::string globalSettingsFileName();
+    // <settings directory>/<process name><componentName>.plist
+    virtual std::string appSpecificSettingsFileName();
+
+    // Opens the editor (creating it and taking a backup of the list if there is none) and
+    // brings it to the front.
+    virtual void showPanel();
+    const std::shared_ptr<MiraboCommonUI>& ui() const { return ui_; }
+    // Merges the global file again; if that added definitions, globalsChanged() and a fresh
+    // display in an open editor.
+    virtual void checkGlobals();
+    // The first definition whose trigger is exactly the text; null for "".
+    virtual MiraboSettingPtr findTrigger(const std::string& trigger);
+
+    // The editor's calls back.
+    virtual void panelWillClose();
+    virtual void storeAndActivateSettings();
+    // Writes the per-application file and, if a global definition changed, the global one.
+    virtual void save();
+    virtual bool saveLocal();
+    virtual bool saveGlobal();
+
+    // Lets every menu delegate of the host's menus fill its menu ("menuNeedsUpdate:").
+    virtual void updateMenu();
+    virtual void updateMenu(tk::Menu& menu);
+
+    // The host menu item that the definition names: the item whose path is exactly the
+    // definition's path, else the one leaf item in all menus whose action is the
+    // definition's selector; null if neither exists.
+    virtual tk::MenuItemPtr findMenuItem(const MiraboSetting& setting);
+    // The recursive step of findMenuItem().
+    virtual tk::MenuItemPtr findSelector(tk::Sel selector, tk::Menu& menu, const std::string& path);
+    // The item's menu-item path. It always ends with the item's own title; the search
+    // relies on that to skip items whose title cannot end the sought path.
+    virtual std::string pathFor(const tk::MenuItem& item);
+
+    // The hooks subclasses override.
+    virtual std::string componentName();
+    virtual MiraboUIClass uiClass();
+    virtual void activateSettings();
+    virtual void globalsChanged();
+
+    // Performs the item on a later pass of the run loop (default mode), after the event
+    // being handled now has returned.
+    virtual void executeMenuItemLater(const tk::MenuItemPtr& item);
+    // The timer's action: performs the item the timer carries, if it is still in a menu.
+    virtual void delayedMenuItemExecution(tk::Timer& timer);
+
+    const MiraboSettingsPtr& settings() const { return settings_; }
+    const std::optional<tk::Date>& timeStamp() const { return timeStamp_; }
+    tk::MenuItemPtr weakMatch() const { return weakMatch_.lock(); }
+    bool weakMatchUnique() const { return weakMatchUnique_; }
+    bool updatingMenu() const { return updatingMenu_; }
+
+  private:
+    std::optional<tk::Date> timeStamp_;
+    MiraboSettingsPtr settings_;
+    std::shared_ptr<MiraboCommonUI> ui_;
+    std::weak_ptr<tk::MenuItem> weakMatch_;
+    bool weakMatchUnique_ = true;
+    bool updatingMenu_ = false;
+};
+
+using MiraboCommonPtr = std::shared_ptr<MiraboCommon>;

@@ -1,0 +1,167 @@
+#include "bundle/MiraboSetting.h"
+
+#include "bundle/MiraboUtils.h"
+#include "platform/ui/Menu.h"
+
+TK_DEFINE_CLASS(MiraboSetting, "MiraboSetting", tk::Object)
+
+const std::string MiraboSetting::PathKey = "Path";
+const std::string MiraboSetting::TriggerKey = "Trigger";
+const std::string MiraboSetting::SelectorKey = "Selector";
+const std::string MiraboSetting::IsGlobalKey = "isGlobal";
+
+namespace {
+
+// A string value as it stands; anything else (a number, a date, a nested dictionary that a
+// damaged or foreign file may hold) leaves the field unset rather than guessing a text.
+std::optional<std::string> stringField(const tk::Dictionary& dict, const std::string& key) {
+    auto it = dict.find(key);
+    if (it == dict.end() || !it->second.isString()) {
+        return std::nullopt;
+    }
+    return it->second.stringValue();
+}
+
+}  // namespace
+
+MiraboSetting::MiraboSetting() = default;
+
+MiraboSetting::MiraboSetting(const tk::Value& dictionary, bool forceGlobal) {
+    if (dictionary.isDictionary()) {
+        const tk::Dictionary& dict = dictionary.dictionaryValue();
+        if (auto it = dict.find(IsGlobalKey); it != dict.end()) {
+            isGlobal_ = it->second.boolValue();
+        }
+        path_ = stringField(dict, PathKey);
+        trigger_ = stringField(dict, TriggerKey);
+        selector_ = stringField(dict, SelectorKey);
+    }
+    if (forceGlobal) {
+        isGlobal_ = true;
+    }
+}
+
+std::shared_ptr<MiraboSetting> MiraboSetting::newSetting() {
+    return tk::make<MiraboSetting>();
+}
+
+std::shared_ptr<MiraboSetting> MiraboSetting::newWithDictionary(const tk::Value& dictionary,
+                                                                bool forceGlobal) {
+    return tk::make<MiraboSetting>(dictionary, forceGlobal);
+}
+
+std::shared_ptr<MiraboSetting> MiraboSetting::copy() const {
+    return newWithDictionary(tk::Value(dictionary()), false);
+}
+
+tk::Dictionary MiraboSetting::dictionary() const {
+    return tk::Dictionary{
+        {PathKey, tk::Value(path())},
+        {TriggerKey, tk::Value(trigger())},
+        {SelectorKey, tk::Value(selector())},
+        {IsGlobalKey, tk::Value(isGlobal())},
+    };
+}
+
+tk::Value MiraboSetting::objectForKey(const std::string& key) const {
+    if (key == PathKey) {
+        return tk::Value(path());
+    }
+    if (key == TriggerKey) {
+        return tk::Value(trigger());
+    }
+    if (key == SelectorKey) {
+        return tk::Value(selector());
+    }
+    if (key == IsGlobalKey) {
+        return tk::Value(isGlobal());
+    }
+    return tk::Value();
+}
+
+bool MiraboSetting::setObject(const tk::Value& value, const std::string& key) {
+    if (key == IsGlobalKey) {
+        return setIsGlobal(value.boolValue());
+    }
+    const bool isPath = key == PathKey;
+    if (!isPath && key != TriggerKey && key != SelectorKey) {
+        return false;
+    }
+    if (isPath && value.isObject()) {
+        auto entry = value.object<tk::MenuItem>();
+        return entry ? setPath(*entry) : false;
+    }
+    std::optional<std::string> text;
+    if (value.isString()) {
+        text = value.stringValue();
+    } else if (!value.isNil()) {
+        // Only a text or nothing can stand in these fields.
+        return false;
+    }
+    if (isPath) {
+        return setPath(std::move(text));
+    }
+    return key == TriggerKey ? setTrigger(std::move(text)) : setSelector(std::move(text));
+}
+
+const std::string& MiraboSetting::empty() {
+    static const std::string e;
+    return e;
+}
+
+bool MiraboSetting::replace(std::optional<std::string>& field, std::optional<std::string> value,
+                            bool isGlobal) {
+    if (field && value && *field == *value) {
+        return false;
+    }
+    field = std::move(value);
+    return isGlobal;
+}
+
+bool MiraboSetting::setTrigger(std::optional<std::string> trigger) {
+    return replace(trigger_, std::move(trigger), isGlobal_);
+}
+
+bool MiraboSetting::setSelector(std::optional<std::string> selector) {
+    return replace(selector_, std::move(selector), isGlobal_);
+}
+
+bool MiraboSetting::setPath(std::optional<std::string> path) {
+    return replace(path_, std::move(path), isGlobal_);
+}
+
+bool MiraboSetting::setPath(const tk::MenuItem& entry) {
+    auto hostItem = entry.representedObject().object<tk::MenuItem>();
+    if (!hostItem) {
+        return false;
+    }
+    std::string newPath = MiraboUtils::menuItemPathFor(entry);
+    std::optional<std::string> newSelector;
+    if (hostItem->action()) {
+        newSelector = hostItem->action().name();
+    }
+    if (!entry.menu()) {
+        return false;
+    }
+    // Both setters run: each may be the one that touches the global file.
+    bool pathChanged = setPath(std::optional<std::string>(std::move(newPath)));
+    bool selectorChanged = setSelector(std::move(newSelector));
+    return pathChanged || selectorChanged;
+}
+
+bool MiraboSetting::setIsGlobal(bool isGlobal) {
+    if (isGlobal == isGlobal_) {
+        return false;
+    }
+    isGlobal_ = isGlobal;
+    return true;
+}
+
+bool MiraboSetting::isEqualTo(const MiraboSetting& other) const {
+    return path() == other.path() && trigger() == other.trigger() && selector() == other.selector();
+}
+
+std::string MiraboSetting::description() const {
+    return "<MiraboSetting path=\"" + path() + "\" trigger=\"" + trigger() + "\" selector=\"" +
+           selector() + "\"" + (isGlobal() ? " global" : "") + ">";
+}

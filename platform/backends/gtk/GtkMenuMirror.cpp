@@ -1,0 +1,204 @@
+#include "platform/backends/gtk/GtkMenuMirror.h"
+
+#include <sstream>
+
+#include "platform/backends/gtk/GtkBackendPrivate.h"
+#include "platform/backends/gtk/GtkMenuPeers.h"
+#include "platform/ui/Event.h"
+
+namespace tk {
+
+namespace {
+
+using namespace gtkmenu;
+
+std::weak_ptr<Menu> mirroredRoot;
+
+// The mirrored item with the same titles as a widget of another window's menubar.
+MenuItem* twinInMirror(GtkWidget* widget) {
+    MenuPtr menu = mirroredRoot.lock();
+    auto* peer = menu ? dynamic_cast<HostMenuPeer*>(menu->peer()) : nullptr;
+    GtkWidget* root = rootShellOf(widget);
+    if (!peer || !GTK_IS_MENU_BAR(root) || root == GTK_WIDGET(peer->shell())) {
+        return nullptr;
+    }
+    MenuItemPtr found;
+    for (const std::string& title : titlePathOf(widget)) {
+        if (!menu) {
+            return nullptr;
+        }
+        found = menu->itemWithTitle(title);
+        if (!found) {
+            return nullptr;
+        }
+        menu = found->submenu();
+    }
+    return found.get();
+}
+
+// Sends a host item's performance through the toolkit; answers whether it did.
+bool routeThroughToolkit(GtkWidget* widget) {
+    if (isMirrorActivation(widget) || gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) {
+        return false;
+    }
+    MenuItem* item = itemOfWidget(widget);
+    if (item) {
+        ItemPeer* peer = itemPeerOf(item);
+        if (!peer || peer->isOwn()) {
+            return false;  // the suite's own widgets perform in their own handlers
+        }
+    } else {
+        item = twinInMirror(widget);
+    }
+    MenuPtr menu = item ? item->menu() : nullptr;
+    int index = menu ? menu->indexOfItem(item) : -1;
+    if (index < 0) {
+        return false;
+    }
+    Id keep = item->self();
+    struct Flight {
+        Flight(MenuItem* item, GtkWidget* widget) { HostItemPeer::setInFlight(item, widget); }
+        ~Flight() { HostItemPeer::setInFlight(nullptr, nullptr); }
+    } flight(item, widget);
+    menu->performActionForItemAtIndex(index);
+    return true;
+}
+
+void onMenuItemActivate(GtkMenuItem* item) {
+    bool routed = false;
+    gtkGuard("Performing a menu item", [&] { routed = routeThroughToolkit(GTK_WIDGET(item)); });
+    if (routed) {
+        // The toolkit has performed it (GTK ran the item inside), or the suite chose not to.
+        g_signal_stop_emission_by_name(item, "activate");
+    } else {
+        g_signal_chain_from_overridden_handler(item);
+    }
+}
+
+void interceptActivations() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    // The class handler of "activate" runs before any connected handler: overriding it for
+    // GtkMenuItem covers every subclass, also those registered later (model-built items).
+    g_signal_override_class_handler("activate", GTK_TYPE_MENU_ITEM, G_CALLBACK(onMenuItemActivate));
+}
+
+MenuPtr buildMirror() {
+    if (MenuPtr existing = mirroredRoot.lock()) {
+        return existing;
+    }
+    watchMenuModels();
+    MenuPtr root;
+    if (GtkWidget* menubar = firstHostMenubar()) {
+        root = HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menubar), "", nullptr);
+        if (auto* peer = dynamic_cast<HostMenuPeer*>(root->peer())) {
+            peer->followMenubars();
+        }
+    } else if (GTK_IS_APPLICATION(g_application_get_default())) {
+        // Without a menubar widget the application's models are what a menubar would show:
+        // the application menu under the application's name, then the menubar's menus.
+        GtkApplication* application = GTK_APPLICATION(g_application_get_default());
+        GMenuModel* appMenu = gtk_application_get_app_menu(application);
+        GMenuModel* menubar = gtk_application_get_menubar(application);
+        if (!appMenu && !menubar) {
+            return nullptr;
+        }
+        GMenu* combined = g_menu_new();
+        if (appMenu) {
+            const char* name = g_get_application_name();
+            g_menu_append_submenu(combined, name ? name : g_get_prgname(), appMenu);
+        }
+        if (menubar) {
+            g_menu_append_section(combined, nullptr, menubar);
+        }
+        root = HostMenuPeer::mirrorModel(G_MENU_MODEL(combined), "", false);
+        g_object_unref(combined);
+    }
+    if (root) {
+        interceptActivations();
+        mirroredRoot = root;
+    }
+    return root;
+}
+
+std::string keyText(const MenuItem& item) {
+    std::string text;
+    std::uint32_t mask = item.keyEquivalentModifierMask();
+    if (mask & ControlKeyMask) {
+        text += "ctrl+";
+    }
+    if (mask & AlternateKeyMask) {
+        text += "alt+";
+    }
+    if (mask & ShiftKeyMask) {
+        text += "shift+";
+    }
+    if (mask & CommandKeyMask) {
+        text += "cmd+";
+    }
+    const std::string& key = item.keyEquivalent();
+    gunichar character = g_utf8_get_char_validated(key.c_str(), static_cast<gssize>(key.size()));
+    if (character >= 0xF700 && character <= 0xF8FF) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", character);
+        text += code;
+    } else {
+        text += key;
+    }
+    return text;
+}
+
+void describe(const Menu& menu, int depth, std::ostringstream& out) {
+    for (const MenuItemPtr& item : menu.itemArray()) {
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        if (item->isSeparatorItem()) {
+            out << "---";
+        } else {
+            out << item->title();
+            if (item->action()) {
+                out << " [" << item->action().name() << "]";
+            }
+            if (!item->keyEquivalent().empty()) {
+                out << " <" << keyText(*item) << ">";
+            }
+            if (!item->isEnabled()) {
+                out << " (disabled)";
+            }
+            if (item->state() != 0) {
+                out << " (on)";
+            }
+        }
+        if (item->isHidden()) {
+            out << " (hidden)";
+        }
+        out << "\n";
+        if (item->submenu()) {
+            describe(*item->submenu(), depth + 1, out);
+        }
+    }
+}
+
+}  // namespace
+
+MenuPtr gtkMenuMirrorMainMenu() {
+    MenuPtr menu;
+    gtkGuard("Mirroring the host's menus", [&] { menu = buildMirror(); });
+    return menu;
+}
+
+void gtkMenuMirrorPrepare() {
+    gtkGuard("Preparing the menu mirror", [] { watchMenuModels(); });
+}
+
+std::string gtkMenuMirrorTreeText(const MenuPtr& menu) {
+    std::ostringstream out;
+    if (menu) {
+        describe(*menu, 0, out);
+    }
+    return out.str();
+}
+
+}  // namespace tk

@@ -1,0 +1,329 @@
+#pragma once
+
+// The peers of the host-menu mirror. Host peers stand for the host's own menus and items
+// (widgets, or rows of a menu model no widget shows); own peers materialise the suite's
+// menus and items inside the host's menus, as widgets or as rows of a menu model. Only the
+// mirror's own source files include this header: it pulls in GTK.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backends/gtk/GtkMenuSupport.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+
+namespace tk {
+class Image;
+}
+
+namespace tk::gtkmenu {
+
+// What every item peer of the mirror answers.
+class ItemPeer : public MenuItemPeer {
+  public:
+    enum class Kind { Host, OwnWidget, OwnModel, OwnSection };
+    virtual Kind kind() const = 0;
+    // The widget that shows the item, if one does.
+    virtual GtkWidget* widget() const { return nullptr; }
+    bool isOwn() const { return kind() != Kind::Host; }
+};
+
+ItemPeer* itemPeerOf(const MenuItem* item);
+// The toolkit item a widget of the mirror stands for, or null.
+MenuItem* itemOfWidget(GtkWidget* widget);
+void registerWidget(GtkWidget* widget, MenuItem* item);
+void unregisterWidget(GtkWidget* widget, MenuItem* item);
+// Whether the mirror itself is activating the widget now (GTK must then let it through).
+bool isMirrorActivation(GtkWidget* widget);
+
+// ------------------------------------------------------------------ the host's menus
+
+// Mirrors one GTK menu shell (a menubar or a menu) or, when no widget shows it, a menu model.
+// Changes of the widgets come in through GTK's signals and go into the toolkit menu; the
+// suite's items inserted into the toolkit menu go out into GTK.
+class HostMenuPeer final : public MenuPeer {
+  public:
+    // A toolkit menu that mirrors the shell. The model is the one the shell was built from,
+    // if known; a model-built shell without one is paired with its model here.
+    static MenuPtr mirrorShell(GtkMenuShell* shell, const std::string& title, GMenuModel* model);
+    // A toolkit menu that mirrors a model that no widget shows, as a menu (with separators
+    // between its sections) or as a menubar (without).
+    static MenuPtr mirrorModel(GMenuModel* model, const std::string& title, bool separators);
+    ~HostMenuPeer() override;
+
+    void itemInserted(int index) override;
+    void itemRemoved(int index) override;
+    void needsUpdate() override;
+
+    Menu& menu() const { return menu_; }
+    GtkMenuShell* shell() const { return shell_; }
+    GMenuModel* model() const { return model_; }
+    // The model row an item of this menu shows, if it is a host item built from a model.
+    std::optional<ModelEntry> entryOf(const MenuItem* item);
+    // Puts an own item again at its place after it changed (title, submenu, key).
+    void ownModelItemChanged(MenuItem& item);
+    // For the main menu: when its menubar goes, mirror the next window's menubar in its place
+    // and put the suite's items back there.
+    void followMenubars();
+
+  private:
+    HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model);
+    void attach(GtkMenuShell* shell);
+    void reattach();
+    static gboolean onReattach(gpointer self);
+
+    void populateFromShell();
+    void populateFromModel();
+    MenuItemPtr makeWidgetItem(GtkWidget* child, const ModelEntry* entry);
+    MenuItemPtr makeModelItem(const ModelEntry& entry);
+    bool isModelBound() const;
+    std::vector<ModelEntry> currentEntries();
+    // The entry each child shows (parallel to childrenOf(shell_)).
+    std::vector<int> currentMatches(const std::vector<GtkWidget*>& children,
+                                    const std::vector<ModelEntry>& entries);
+
+    void childInserted(GtkWidget* child);
+    void childRemoved(GtkWidget* child);
+    void modelChanged();
+    void watchModel();
+    void unwatchModel();
+
+    // The suite's items.
+    void insertOwnItem(MenuItem& item, int index);
+    void insertOwnWidget(MenuItem& item, int index);
+    void insertOwnModelItem(MenuItem& item, int index);
+    int gtkPositionFor(int index);
+    void reinsertHostItem(MenuItem& item, int index);
+
+    static void onInsert(GtkMenuShell* shell, GtkWidget* child, gint position, gpointer self);
+    static void onRemove(GtkContainer* shell, GtkWidget* child, gpointer self);
+    static void onItemsChanged(GMenuModel* model, gint position, gint removed, gint added,
+                               gpointer self);
+    static void shellGone(gpointer self, GObject* shell);
+
+    Menu& menu_;
+    GtkMenuShell* shell_ = nullptr;  // not owned
+    GMenuModel* model_ = nullptr;    // owned reference
+    std::vector<MenuItem*> shadow_;  // the toolkit menu's items, in order
+    std::vector<GMenuModel*> watched_;
+    bool separators_ = true;
+    bool followsMenubars_ = false;
+    guint reattachSource_ = 0;
+    int quietInserts_ = 0;
+    int quietRemoves_ = 0;
+};
+
+// A host item: a widget, or a row of a model that no widget shows.
+class HostItemPeer final : public ItemPeer {
+  public:
+    HostItemPeer(MenuItem& item, GtkWidget* widget, std::string action);
+    ~HostItemPeer() override;
+    Kind kind() const override { return Kind::Host; }
+    GtkWidget* widget() const override { return widget_; }
+    const std::string& action() const { return action_; }
+
+    void titleChanged() override;
+    void keyEquivalentChanged() override;
+    void submenuChanged() override;
+    void enabledChanged() override;
+    bool perform() override;
+
+    // Reads the widget again into the item, without writing back.
+    void refreshTitle();
+    void refreshKeys();
+    void refreshEnabled();
+    void refreshHidden();
+    void refreshState();
+    void refreshSubmenu();
+    void setAction(std::string action) { action_ = std::move(action); }
+
+    // Sets the toolkit item from GTK (the peer callback that follows is swallowed).
+    void applyTitle(const std::string& title);
+    void applyKeys(const KeyEquivalent& key);
+    void applyEnabled(bool enabled);
+    void applySubmenu(const MenuPtr& submenu);
+
+    // The performance GTK is running for a widget the user chose (the mirror performs that
+    // widget rather than its own when the toolkit asks for the item meanwhile).
+    static void setInFlight(MenuItem* item, GtkWidget* widget);
+
+  private:
+    static void onNotify(GObject* widget, GParamSpec* property, gpointer self);
+    static void onAccelsChanged(GtkWidget* widget, gpointer self);
+    static void widgetGone(gpointer self, GObject* widget);
+    GtkWidget* activationTarget();
+
+    MenuItem& item_;
+    GtkWidget* widget_;  // not owned
+    std::string action_;
+    bool modelRow_;  // a row of a model that no widget shows
+    int quietTitle_ = 0;
+    int quietKeys_ = 0;
+    int quietEnabled_ = 0;
+    int quietSubmenu_ = 0;
+    bool performing_ = false;
+};
+
+// ------------------------------------------------------------------ the suite's items
+
+// Makes the peer (and widget or model row) of a suite item that goes into a widget menu.
+void materializeOwnWidget(MenuItem& item);
+// Makes the peer of a suite item that goes into a model; answers its row.
+GMenuItem* materializeOwnModelItem(MenuItem& item);
+// Drops the peers the suite's item and its submenus got from the mirror.
+void dematerialize(MenuItem& item);
+// Drops the mirror's peer of a suite menu and of its items.
+void dropOwnMenu(const MenuPtr& menu);
+// Performs the suite's item through the toolkit, as choosing it in a menu does.
+void performOwnItem(MenuItem& item);
+// The suite's image as GTK draws it in a menu (at most 16 pixels), or null.
+GdkPixbuf* menuIconOf(const Image& image);
+// Gives a suite menu a peer of the wanted kind, dropping one of another kind first.
+template <class Peer>
+Peer* adoptOwnMenu(Menu& menu);
+
+class OwnWidgetItemPeer final : public ItemPeer {
+  public:
+    explicit OwnWidgetItemPeer(MenuItem& item);
+    ~OwnWidgetItemPeer() override;
+    Kind kind() const override { return Kind::OwnWidget; }
+    GtkWidget* widget() const override { return widget_; }
+
+    void titleChanged() override;
+    void keyEquivalentChanged() override;
+    void submenuChanged() override;
+    void enabledChanged() override;
+    void imageChanged() override;
+    bool perform() override { return false; }
+    // Writes the accelerator once the widget sits in a window's menus.
+    void attached();
+
+  private:
+    static void onActivate(GtkMenuItem* widget, gpointer self);
+    static void onDestroy(GtkWidget* widget, gpointer self);
+    void buildSubmenu();
+
+    MenuItem& item_;
+    GtkWidget* widget_ = nullptr;  // owned reference
+    bool destroyed_ = false;
+    GtkAccelGroup* accelGroup_ = nullptr;
+    std::optional<Accelerator> accelerator_;
+};
+
+// A suite menu shown as a GtkMenu.
+class OwnWidgetMenuPeer final : public MenuPeer {
+  public:
+    explicit OwnWidgetMenuPeer(Menu& menu);
+    ~OwnWidgetMenuPeer() override;
+    GtkWidget* widget() const { return widget_; }
+    void itemInserted(int index) override;
+    void itemRemoved(int index) override;
+
+  private:
+    Menu& menu_;
+    GtkWidget* widget_;  // owned reference
+    std::vector<MenuItem*> shadow_;
+};
+
+// A suite item shown as a row of a menu model; it performs through the "mirabo" actions.
+class OwnModelItemPeer final : public ItemPeer {
+  public:
+    explicit OwnModelItemPeer(MenuItem& item);
+    ~OwnModelItemPeer() override;
+    Kind kind() const override { return Kind::OwnModel; }
+
+    void titleChanged() override { changed(); }
+    void keyEquivalentChanged() override { changed(); }
+    void submenuChanged() override;
+    void enabledChanged() override;
+    void imageChanged() override { changed(); }
+    bool perform() override { return false; }
+
+    // The row that shows the item now.
+    GMenuItem* makeRow();
+    // The model that holds the row in a host menu (null inside the suite's own models).
+    void setPlacement(GMenu* container);
+    GMenu* placement() const { return placement_; }
+    // The row's index in its host container, or -1.
+    int indexInPlacement() const;
+    // The action the row performs ("app.mirabo-item3", "mirabo.item3").
+    const std::string& detailedAction() const { return detailed_; }
+    GMenuModel* submenuModel() const;
+
+  private:
+    void changed();
+    static void onActivate(GSimpleAction* action, GVariant* parameter, gpointer self);
+
+    MenuItem& item_;
+    std::string actionName_;
+    std::string detailed_;
+    GActionMap* actions_ = nullptr;    // the application, or the suite's group; owned reference
+    GSimpleAction* action_ = nullptr;  // owned reference
+    GMenu* placement_ = nullptr;       // owned reference
+    std::weak_ptr<Menu> rowSubmenu_;   // the submenu the row shows
+    GMenuModel* rowLink_ = nullptr;    // its model, only compared
+    bool hasAccel_ = false;
+};
+
+// A suite menu shown as a menu model: sections stand for its separators.
+class OwnModelMenuPeer final : public MenuPeer {
+  public:
+    explicit OwnModelMenuPeer(Menu& menu);
+    ~OwnModelMenuPeer() override;
+    GMenuModel* model() const { return G_MENU_MODEL(model_); }
+    void itemInserted(int index) override;
+    void itemRemoved(int index) override;
+    void rebuild();
+
+  private:
+    Menu& menu_;
+    GMenu* model_;  // owned reference
+    std::vector<MenuItem*> shadow_;
+};
+
+// A separator of the suite in a host menu built from a model: a section of the suite's own
+// that the items after it go into.
+class OwnSectionPeer final : public ItemPeer {
+  public:
+    OwnSectionPeer(GMenu* section, GMenu* parent);
+    ~OwnSectionPeer() override;
+    Kind kind() const override { return Kind::OwnSection; }
+    GMenu* section() const { return section_; }
+    GMenu* parent() const { return parent_; }
+    // The index of the row that links the section in its parent, or -1.
+    int indexInParent() const;
+
+  private:
+    GMenu* section_;  // owned reference
+    GMenu* parent_;   // owned reference
+};
+
+// The action group of the suite's rows, put on every window of the host.
+GSimpleActionGroup* ownActions();
+void installOwnActions(GtkWidget* widget);
+// Removes a row from a model: the one that links to the section or submenu, or that has the
+// action (exactly one of them given).
+void removeRow(GMenu* container, GMenuModel* link, const std::string& action);
+
+template <class Peer>
+Peer* adoptOwnMenu(Menu& menu) {
+    if (auto* peer = dynamic_cast<Peer*>(menu.peer())) {
+        return peer;
+    }
+    if (menu.peer()) {
+        for (const MenuItemPtr& child : menu.itemArray()) {
+            dematerialize(*child);
+        }
+        menu.setPeer(nullptr);
+    }
+    auto peer = std::make_unique<Peer>(menu);
+    Peer* raw = peer.get();
+    menu.setPeer(std::move(peer));
+    return raw;
+}
+
+}  // namespace tk::gtkmenu

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/View.h"
+
+namespace tk {
+
+class GtkBackend;
+class Window;
+
+// A window the suite made (a panel from an interface file, say) shown as a GtkWindow. The
+// toolkit window keeps the state; this peer mirrors it: title, frame (y-up screen coordinates
+// turned into GDK's), level, visibility and modality, and the content view's controls as GTK
+// widgets placed in a GtkFixed at their toolkit frames. Editable text fields become entries
+// kept in step both ways (typing reaches the field and its delegate, Escape and Return become
+// the field's editing commands), other text fields labels, buttons buttons. Closing the
+// GtkWindow asks the toolkit window to close.
+class GtkWindowPeer : public WindowPeer {
+  public:
+    GtkWindowPeer(GtkBackend& backend, Window& window);
+    ~GtkWindowPeer() override;
+    GtkWindowPeer(const GtkWindowPeer&) = delete;
+    GtkWindowPeer& operator=(const GtkWindowPeer&) = delete;
+
+    void frameChanged() override;
+    void titleChanged() override;
+    void orderFront() override;
+    void orderOut() override;
+    void makeKey() override;
+    void levelChanged() override;
+    void ignoresMouseEventsChanged() override;
+    void contentChanged() override;
+
+    GtkWindow* gtkWindow() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+    // Makes the GtkWindow modal while the application runs a modal session for it.
+    void updateModality();
+
+  private:
+    enum class Kind { Entry, Label, Button };
+    struct Item {
+        GtkWindowPeer* peer = nullptr;
+        std::weak_ptr<View> view;
+        Kind kind = Kind::Label;
+        GtkWidget* widget = nullptr;
+        Rect frame;  // in GTK's coordinates of the window: y downward
+    };
+
+    void ensureWindow();
+    void applyFrame();
+    void applyLevel();
+    void applyInputShape();
+    void rebuild();
+    void collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, Kind>>& out) const;
+    void sync();
+    void syncItem(Item& item);
+    Rect gtkFrameOf(const View& view) const;
+    void scheduleSync();
+
+    static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean onConfigure(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void onRealize(GtkWidget* widget, gpointer self);
+    static gboolean onSyncIdle(gpointer self);
+    static void onEntryChanged(GtkEditable* editable, gpointer item);
+    static void onEntryActivate(GtkEntry* entry, gpointer item);
+    static gboolean onEntryKey(GtkWidget* widget, GdkEventKey* event, gpointer item);
+    static gboolean onEntryFocus(GtkWidget* widget, GdkEvent* event, gpointer item);
+    static void onButtonClicked(GtkButton* button, gpointer item);
+
+    GtkBackend& backend_;
+    Window& owner_;
+    GtkWidget* window_ = nullptr;
+    GtkWidget* fixed_ = nullptr;
+    std::vector<std::unique_ptr<Item>> items_;
+    guint syncSource_ = 0;
+    bool syncing_ = false;
+    bool modal_ = false;
+};
+
+}  // namespace tk

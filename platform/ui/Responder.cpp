@@ -1,0 +1,29 @@
+#include "platform/ui/Responder.h"
+
+#include <unordered_set>
+
+namespace tk {
+
+TK_DEFINE_CLASS(Responder, "Responder", Object)
+
+bool Responder::tryToPerform(Sel action, const Value& argument) {
+    if (!action) {
+        return false;
+    }
+    // The chain is made of weak links that any object may rewire, so a careless setup can
+    // form a loop; remembering who was asked keeps such a chain from spinning for ever.
+    std::unordered_set<const Responder*> asked;
+    std::shared_ptr<Responder> keep = std::dynamic_pointer_cast<Responder>(weak_from_this().lock());
+    Responder* r = this;
+    while (r && asked.insert(r).second) {
+        if (r->respondsToSelector(action)) {
+            r->send(action, {argument});
+            return true;
+        }
+        keep = r->nextResponder();
+        r = keep.get();
+    }
+    return false;
+}
+
+}  // namespace tk

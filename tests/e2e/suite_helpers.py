@@ -1,0 +1,257 @@
+"""Helpers for the end-to-end tests of the suite itself: the staged bundle installed into a test
+home, a loopback web site for the version check, a recorder that stands in for the web
+browser, and a reader of the applications' widgets through the accessibility bus.
+
+Standard library only; the accessibility bus is read by the system's Python, which has the
+AT-SPI bindings (python3-gi, gir1.2-atspi-2.0), in a child process."""
+
+import contextlib
+import http.server
+import json
+import os
+import plistlib
+import shutil
+import socket
+import stat
+import subprocess
+import threading
+import time
+
+from harness import build_path
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+TREE_TIMEOUT = 20.0
+
+# Dumps the accessible tree of the application with the given process id as JSON: each node
+# with its role, name, whether it is sensitive, showing and visible, and its children.
+_DUMP_TREE = r"""
+import json, sys
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+def node(accessible, depth):
+    states = accessible.get_state_set()
+    result = {
+        "role": accessible.get_role_name(),
+        "name": (accessible.get_name() or "").strip(),
+        "sensitive": states.contains(Atspi.StateType.SENSITIVE),
+        "visible": states.contains(Atspi.StateType.VISIBLE),
+        "showing": states.contains(Atspi.StateType.SHOWING),
+        "children": [],
+    }
+    text = accessible.get_text_iface() if result["role"] == "text" else None
+    if text is not None:
+        result["text"] = Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
+    if depth < 16:
+        for i in range(accessible.get_child_count()):
+            child = accessible.get_child_at_index(i)
+            if child is not None:
+                result["children"].append(node(child, depth + 1))
+    return result
+
+pid = int(sys.argv[1])
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is not None and app.get_process_id() == pid:
+        print(json.dumps(node(app, 0)))
+        break
+else:
+    print("null")
+"""
+
+
+def suite_bundle():
+    """The staged Mirabo.bundle: MIRABO_BUNDLE if set, else beside the loader's stage folder."""
+    if os.environ.get("MIRABO_BUNDLE"):
+        return build_path("MIRABO_BUNDLE")
+    stage = os.path.dirname(os.path.dirname(build_path("MIRABO_LOADER")))
+    bundle = os.path.join(stage, "Mirabo.bundle")
+    if not os.path.exists(os.path.join(bundle, "Contents", "Linux", "Mirabo.so")):
+        raise RuntimeError(f"no staged bundle with its shared object at {bundle}")
+    return bundle
+
+
+def install_suite(home, site_url=None):
+    """Copies the staged bundle to ~/Library/InputManagers/Mirabo/Mirabo.bundle, with the
+    product's site at site_url if given; returns the installed bundle's path."""
+    target = os.path.join(home, "Library", "InputManagers", "Mirabo", "Mirabo.bundle")
+    shutil.copytree(suite_bundle(), target, symlinks=True)
+    if site_url is not None:
+        info_path = os.path.join(target, "Contents", "Info.plist")
+        with open(info_path, "rb") as file:
+            info = plistlib.load(file)
+        info["MiraboSiteURL"] = site_url
+        with open(info_path, "wb") as file:
+            plistlib.dump(info, file)
+    return target
+
+
+def install_url_recorder(home):
+    """Makes a recorder the test home's web browser: every URL opened through the desktop's
+    default handlers is appended to a file, whose path is returned."""
+    record = os.path.join(home, "opened-urls.txt")
+    script = os.path.join(home, "record-url")
+    with open(script, "w", encoding="utf-8") as file:
+        file.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+    applications = os.path.join(home, ".local", "share", "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "mirabo-test-browser.desktop"), "w",
+              encoding="utf-8") as file:
+        file.write("[Desktop Entry]\nType=Application\nName=Test Browser\n"
+                   f"Exec={script} %u\nNoDisplay=true\n"
+                   "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\n")
+    handlers = "".join(f"{kind}=mirabo-test-browser.desktop\n" for kind in (
+        "x-scheme-handler/http", "x-scheme-handler/https", "text/html"))
+    with open(os.path.join(home, ".config", "mimeapps.list"), "w", encoding="utf-8") as file:
+        file.write("[Default Applications]\n" + handlers)
+    return record
+
+
+def read_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as file:
+        return [line.rstrip("\n") for line in file]
+
+
+def wait_for(condition, timeout, interval=0.1):
+    """The first true value of condition() within the timeout, else None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+def free_port():
+    """A loopback port on which nothing listens (for "no server")."""
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class VersionSite:
+    """The product's web site on the loopback interface, serving /MiraboVersion.plist."""
+
+    def __init__(self, port, version_file):
+        self.requests = []
+        body = plistlib.dumps(version_file)
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802 (the standard library's name)
+                site.requests.append(self.path)
+                if self.path != "/MiraboVersion.plist":
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "application/xml")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.shutdown()
+        self._server.server_close()
+        self._thread.join(5)
+        return False
+
+
+# Accessibility ---------------------------------------------------------------------------
+
+def accessible_tree(session, app):
+    """The application's accessible tree as nested dicts, or None if it is not on the bus."""
+    result = session.run([SYSTEM_PYTHON, "-c", _DUMP_TREE, str(app.pid)], check=False,
+                         timeout=30, env=session.env())
+    text = result.stdout.decode("utf-8", "replace").strip()
+    try:
+        return json.loads(text) if text else None
+    except json.JSONDecodeError:
+        return None
+
+
+def nodes(tree):
+    """Every node of a tree, depth first."""
+    if not tree:
+        return
+    yield tree
+    for child in tree["children"]:
+        yield from nodes(child)
+
+
+def find_node(tree, role=None, name=None):
+    for n in nodes(tree):
+        if (role is None or n["role"] == role) and (name is None or n["name"] == name):
+            return n
+    return None
+
+
+def wait_tree(session, app, predicate, timeout=TREE_TIMEOUT):
+    """The first tree for which predicate(tree) is true; None after the timeout."""
+    found = {}
+
+    def check():
+        tree = accessible_tree(session, app)
+        if tree and predicate(tree):
+            found["tree"] = tree
+            return True
+        return False
+
+    wait_for(check, timeout, interval=0.3)
+    return found.get("tree")
+
+
+def menubar_menus(tree):
+    bar = find_node(tree, role="menu bar")
+    return [] if bar is None else [c for c in bar["children"] if c["role"] == "menu"]
+
+
+def _selectable(item):
+    return item["role"] != "separator" and item["sensitive"] and item["visible"]
+
+
+def menu_keys(tree, path):
+    """The keys that open the menubar's menus along path (titles from the top-level menu down)
+    and activate the last item: F10, Right to the top-level menu, then Down to each item and
+    Right into each submenu, Return at the end. Keyboard navigation skips separators and
+    disabled items, so they are not counted."""
+    menus = menubar_menus(tree)
+    titles = [m["name"] for m in menus]
+    if path[0] not in titles:
+        raise AssertionError(f"no menu {path[0]!r} in the menubar: {titles}")
+    keys = ["F10"] + ["Right"] * titles.index(path[0])
+    menu = menus[titles.index(path[0])]
+    for depth, title in enumerate(path[1:]):
+        items = [c for c in menu["children"] if _selectable(c)]
+        names = [c["name"] for c in items]
+        if title not in names:
+            raise AssertionError(f"no item {title!r} in menu {menu['name']!r}: {names}")
+        index = names.index(title)
+        # A menu opened from the menubar has nothing selected; one opened with Right has its
+        # first item selected already.
+        keys += ["Down"] * (index + 1 if depth == 0 else index)
+        menu = items[index]
+        if depth < len(path) - 2:
+            keys.append("Right")
+    keys.append("Return")
+    return keys
+
+
+def labels(tree):
+    return [n["name"] for n in nodes(tree) if n["role"] == "label"]
