@@ -1,12 +1,13 @@
 // A GTK module used only by bench/startup.py to time an application's start-up: once the
 // first toplevel window is mapped and the main loop has nothing more urgent to do (the window
-// is drawn, idles of other modules have run), it prints the monotonic time and the resident
-// memory, then ends the process. Loaded first in GTK3_MODULES, with or without the suite
-// after it, so both measurements carry the same probe.
+// is drawn, idles of other modules have run), it prints the monotonic time, the resident
+// memory and the processor time used, then ends the process. Loaded first in GTK3_MODULES, with or
+// without the suite after it, so both measurements carry the same probe.
 
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv);
@@ -28,10 +29,21 @@ static long residentKilobytes(void) {
     return kilobytes;
 }
 
+// Processor time used so far, in microseconds: less disturbed by other work on the machine
+// than the elapsed time.
+static long long processorMicroseconds(void) {
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0) {
+        return -1;
+    }
+    return (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+           usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
 static gboolean report(gpointer data) {
     (void)data;
-    fprintf(stderr, "STARTUP-PROBE up %" G_GINT64_FORMAT " rss %ld\n", g_get_monotonic_time(),
-            residentKilobytes());
+    fprintf(stderr, "STARTUP-PROBE up %" G_GINT64_FORMAT " rss %ld cpu %lld\n",
+            g_get_monotonic_time(), residentKilobytes(), processorMicroseconds());
     fflush(stderr);
     _exit(0);
     return G_SOURCE_REMOVE;

@@ -40,7 +40,8 @@ def compile_probe(folder):
 
 
 def measure(session, argv, modules, home):
-    """Milliseconds from spawning to the first window being up, and the resident kilobytes."""
+    """Milliseconds from spawning to the first window being up, the resident kilobytes, and
+    the milliseconds of processor time the process used until then."""
     env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1"})
     start = time.monotonic_ns() // 1000
     process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -54,7 +55,7 @@ def measure(session, argv, modules, home):
     for line in err.decode("utf-8", "replace").splitlines():
         if line.startswith("STARTUP-PROBE up "):
             fields = line.split()
-            return (int(fields[2]) - start) / 1000.0, int(fields[4])
+            return (int(fields[2]) - start) / 1000.0, int(fields[4]), int(fields[6]) / 1000.0
     raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
                        err.decode("utf-8", "replace")[-2000:])
 
@@ -104,17 +105,22 @@ def main():
                 for setup in SETUPS:
                     results[setup].append(measure(session, argv, *setups[setup]))
             print(f"{host} ({args.runs} runs each, medians)")
-            medians = {}
             for setup in SETUPS:
                 ms = statistics.median(r[0] for r in results[setup])
                 kb = statistics.median(r[1] for r in results[setup])
-                medians[setup] = (ms, kb)
-                print(f"  {setup:12} start-up {ms:8.1f} ms   resident {kb / 1024:7.1f} MB")
-            extra_ms = medians["suite"][0] - medians["plain"][0]
-            extra_mb = (medians["suite"][1] - medians["plain"][1]) / 1024
+                cpu = statistics.median(r[2] for r in results[setup])
+                print(f"  {setup:12} start-up {ms:8.1f} ms   processor {cpu:7.1f} ms   "
+                      f"resident {kb / 1024:7.1f} MB")
+            # Runs of one round follow each other, so their differences cancel most of what
+            # other work on the machine does to the times.
+            rounds = list(zip(results["plain"], results["suite"]))
+            extra_ms = statistics.median(s[0] - p[0] for p, s in rounds)
+            extra_cpu = statistics.median(s[2] - p[2] for p, s in rounds)
+            extra_mb = statistics.median(s[1] - p[1] for p, s in rounds) / 1024
             ok = extra_ms < GOAL_MS and extra_mb < GOAL_MB
             failed = failed or not ok
-            print(f"  suite extra: {extra_ms:+.1f} ms (goal < {GOAL_MS:g}), "
+            print(f"  suite extra (median of the rounds' differences): start-up {extra_ms:+.1f} ms "
+                  f"(goal < {GOAL_MS:g}), processor {extra_cpu:+.1f} ms, resident "
                   f"{extra_mb:+.2f} MB (goal < {GOAL_MB:g})  {'ok' if ok else 'OVER GOAL'}")
         return 1 if failed else 0
 

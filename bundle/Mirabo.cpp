@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bundle/MiraboAnimatedIcon.h"
 #include "bundle/MiraboCommon.h"
 #include "bundle/MiraboDefaults.h"
 #include "bundle/MiraboGestures.h"
@@ -89,6 +90,8 @@ TK_DEFINE_CLASS(Mirabo, "Mirabo", tk::Object, {
 // ---------------------------------------------------------------- class operations
 
 void Mirabo::load() {
+    // Interface files may name the suite's own classes; make them known first.
+    MiraboAnimatedIcon::staticClass();
     tk::NotificationCenter::defaultCenter().addObserver(
         *staticClass(), tk::sel("applicationDidFinishLaunch:"),
         tk::ApplicationDidFinishLaunchingNotification, tk::Application::shared().get());

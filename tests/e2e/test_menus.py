@@ -322,6 +322,8 @@ class MenuMirrorTest(E2ETestCase):
             for line in ["File", "  New [win.file.new] <ctrl+n>",
                          "  Save As... [win.file.save-as] <ctrl+S>",
                          "  Duplicate Line / Selection [win.edit.duplicate-line-selection]",
+                         "  Delete Line [win.edit.delete-line] <ctrl+shift+U+F728>",
+                         "  Contents [win.help.contents] <U+F704>",
                          "  Word Wrap [app.preferences.view.word-wrap]",
                          "    2 [win.document.tab.tab-size(2)]",
                          "  About [win.help.about]"]:
@@ -357,7 +359,8 @@ class MenuMirrorTest(E2ETestCase):
             later = app.stderr.lines()[mark:]
             self.assertIn("PROBE action manageGestures: Gestures\u2026", later)
             self.assertIn("PROBE action insertSnippet: Hello", later)
-            file_now = submenu_lines(self.block(app, start=mark), "File")
+            file_now = [line for line in submenu_lines(self.block(app, start=mark), "File")
+                        if not line.startswith(" ")]
             # The row shows the accelerator the application has for its action.
             self.assertEqual(file_now[:4], file_before[:3] + ["Probe Row [win.file.new] <ctrl+n>"])
             self.assertEqual(app.stderr.matching(r"WARNING|CRITICAL"), [])

@@ -449,6 +449,7 @@ TEST_F(InterfaceFileTest, ConnectionsThatCannotBeMadeAreLoggedAndSkipped) {
         {"runtime class without factory", R"(<object class="Window"/>)",
          "no factory for class 'Window'; object skipped"},
     };
+    tk::Window::staticClass();  // the runtime class must exist for the last case
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         auto owner = makeOwner({"loop", "twice"});
