@@ -62,6 +62,18 @@ else:
 """
 
 
+def accessibility_missing():
+    """Why the accessibility bus cannot be read here, or None when it can."""
+    if not os.path.exists(SYSTEM_PYTHON):
+        return f"no {SYSTEM_PYTHON}"
+    probe = subprocess.run(
+        [SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Atspi', '2.0'); "
+         "from gi.repository import Atspi"], capture_output=True, timeout=30, check=False)
+    if probe.returncode != 0:
+        return "no AT-SPI bindings for Python (python3-gi, gir1.2-atspi-2.0)"
+    return None
+
+
 def suite_bundle():
     """The staged Mirabo.bundle: MIRABO_BUNDLE if set, else beside the loader's stage folder."""
     if os.environ.get("MIRABO_BUNDLE"):

@@ -155,6 +155,10 @@ class MenuMirrorTest(E2ETestCase):
                                     else below[len("PROBE gtk| "):])
         raise AssertionError(f"no {kind} number {occurrence} in the probe's output")
 
+    def assertQuiet(self, app):
+        """Neither GTK nor GLib complained about anything the mirror did."""
+        self.assertEqual(app.stderr.matching(r"-(CRITICAL|WARNING) \*\*"), [])
+
     def assertActions(self, app, start, expected):
         """The host's ACTION lines from the mark on are exactly these (standard output is read
         apart from standard error, so the lines are waited for first)."""
@@ -214,6 +218,7 @@ class MenuMirrorTest(E2ETestCase):
                           app.stderr.lines()[mark:])
             self.assertIn("PROBE action manageGestures: Gestures\u2026", app.stderr.lines()[mark:])
             self.assertActions(app, out, ["Edit/Copy"])
+            self.assertQuiet(app)
             self.assertAlive(app)
 
     def test_sample_host_changes_reach_both_sides(self):
@@ -248,7 +253,7 @@ class MenuMirrorTest(E2ETestCase):
             # The suite changes its own items and the host's: GTK shows it.
             mark = self.command(app, "snippet Hello", "snippet World", "unsnippet",
                                 "retitle Sample Host|Mirabo|Gestures\u2026|Gestures Editor",
-                                "key Edit|Copy 40000 k",
+                                "key Edit|Copy 40000 k", "key Model|Model Action 40000 m",
                                 "key Sample Host|Mirabo|About Mirabo 140000 m",
                                 "dance Edit|Paste", "tree", "gtk-tree")
             tree = self.block(app, start=mark)
@@ -258,18 +263,25 @@ class MenuMirrorTest(E2ETestCase):
             self.assertEqual(mirabo[-1], "About Mirabo [runAbout:] <ctrl+cmd+m>")
             self.assertEqual(submenu_lines(tree, "Edit")[:2],
                              ["Copy [win.copy] <ctrl+k>", "Paste [win.paste] <ctrl+v>"])
+            self.assertEqual(submenu_lines(tree, "Model")[0],
+                             "Model Action [app.model-action] <ctrl+m>")
             self.assertEqual(self.block(app, "gtk-tree", start=mark), titles_only(tree))
 
-            # The keys written into GTK work: the host's item and the suite's.
+            # The keys written into GTK work: the host's items (a widget item and one built from
+            # a model) and the suite's.
             out = app.mark("stdout")
             mark = app.mark("stderr")
             session.focus(window)
             session.key("ctrl+k")
             app.expect("stdout", r"^ACTION Edit/Copy$", start=out)
+            session.key("ctrl+m")
+            app.expect("stdout", r"^ACTION Model/Model Action$", start=out)
             session.key("ctrl+super+m")
             app.expect("stderr", r"^PROBE action runAbout: About Mirabo$", start=mark)
             self.assertIn("PROBE perform Edit|Copy", app.stderr.lines()[mark:])
-            self.assertActions(app, out, ["Edit/Copy"])
+            self.assertIn("PROBE perform Model|Model Action", app.stderr.lines()[mark:])
+            self.assertActions(app, out, ["Edit/Copy", "Model/Model Action"])
+            self.assertQuiet(app)
             self.assertAlive(app)
 
     def test_sample_host_windows_each_with_a_menubar(self):
@@ -297,6 +309,7 @@ class MenuMirrorTest(E2ETestCase):
             self.assertEqual(self.block(app, start=mark), inserted)
             self.assertEqual(self.block(app, "gtk-tree", start=mark), titles_only(inserted))
             self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+            self.assertQuiet(app)
             self.assertAlive(app)
 
     @staticmethod
@@ -363,7 +376,7 @@ class MenuMirrorTest(E2ETestCase):
                         if not line.startswith(" ")]
             # The row shows the accelerator the application has for its action.
             self.assertEqual(file_now[:4], file_before[:3] + ["Probe Row [win.file.new] <ctrl+n>"])
-            self.assertEqual(app.stderr.matching(r"WARNING|CRITICAL"), [])
+            self.assertQuiet(app)
             self.assertAlive(app)
 
     # ----------------------------------------------------------------- application models
@@ -388,6 +401,7 @@ class MenuMirrorTest(E2ETestCase):
                 self.assertEqual(submenu_lines(self.block(app, start=mark), "File"),
                                  ["New [app.new] <ctrl+n>", "Again [app.new] <ctrl+n>", "---",
                                   "Close [win.close]"])
+                self.assertQuiet(app)
                 self.assertAlive(app)
 
     # ----------------------------------------------------------------- no menus
@@ -404,6 +418,7 @@ class MenuMirrorTest(E2ETestCase):
                                     extra_env={"MIRABO_PROBE_COMMANDS": commands})
                 session.wait_window(window_name, app)
                 app.expect("stderr", r"^PROBE no menu$", timeout=30)
+                self.assertQuiet(app)
                 self.assertAlive(app)
 
 

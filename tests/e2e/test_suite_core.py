@@ -5,13 +5,14 @@ web site; applications without a menubar run unharmed. Menus are driven with the
 through xdotool; what the applications show is read through the accessibility bus."""
 
 import os
-import re
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (VersionSite, find_node, free_port, install_suite,
+from suite_helpers import (VersionSite, accessibility_missing, find_node, free_port, install_suite,
                            install_url_recorder, labels, menu_keys, menubar_menus, nodes,
                            read_lines, wait_for, wait_tree)
+
+ACCESSIBILITY_MISSING = accessibility_missing()
 
 # Messages the suite or the loader write when something went wrong inside the host.
 TROUBLE = r"mirabo-loader:|Mirabo could not|exception|Event handler replaced"
@@ -29,6 +30,7 @@ def has_mirabo(tree):
 
 
 @requires_x
+@unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
 class SuiteCoreTest(E2ETestCase):
     # (host, command line, window name, expected application menu around "Mirabo" or None)
     HOSTS = [
@@ -77,6 +79,7 @@ class SuiteCoreTest(E2ETestCase):
                 session.wait_window("^About Mirabo$", app)
                 about = wait_tree(session, app, lambda t: "Version 1.04" in labels(
                     find_node(t, role="frame", name="About Mirabo")))
+                os.makedirs(session.artifacts, exist_ok=True)
                 session.screenshot(os.path.join(
                     session.artifacts, f"{session.test_id}-{host}-about.png"))
                 self.assertIsNotNone(about, "the about panel does not read Version 1.04")

@@ -34,13 +34,13 @@ constexpr guint LoopWatchMs = 30;
 
 // Counts a loop of the suite while it waits in GLib's main loop.
 class NestingScope {
-  public:
+public:
     explicit NestingScope(int& depth) : depth_(depth) { ++depth_; }
     ~NestingScope() { --depth_; }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;
 
-  private:
+private:
     int& depth_;
 };
 

@@ -50,7 +50,7 @@ int runGtkAlert(const AlertSpec& alert, GtkWindow* parent);
 // host's main context, so the host keeps drawing and its timers keep firing while the suite
 // runs a loop of its own.
 class GtkBackend final : public Backend {
-  public:
+public:
     GtkBackend();
     ~GtkBackend() override;
     // The installed GTK backend, or null.
@@ -92,7 +92,7 @@ class GtkBackend final : public Backend {
     // Re-arms the wake-up of the toolkit's timers on the GLib main loop.
     void rearmTimers();
 
-  private:
+private:
     static gboolean onTimer(gpointer self);
     static gboolean onLoopWatch(gpointer self);
     static void onScreenSizeChanged(GdkScreen* screen, gpointer self);

@@ -18,7 +18,7 @@ class GtkBackend;
 // it); when a loop of the suite waits, they stay queued for that loop. Every other event goes
 // to GTK at once: the common path costs a switch.
 class GtkEventPump {
-  public:
+public:
     explicit GtkEventPump(GtkBackend& backend);
     ~GtkEventPump();
     GtkEventPump(const GtkEventPump&) = delete;
@@ -38,7 +38,7 @@ class GtkEventPump {
     // Motion compression off while a loop of the suite wants every motion, on otherwise.
     void setMotionCompression(bool on);
 
-  private:
+private:
     static void onEvent(GdkEvent* event, gpointer self);
     static void onReplaced(gpointer self);
     void handle(GdkEvent* event);

@@ -15,7 +15,7 @@ namespace tk {
 // screen locations with y upward. It keeps the little state GDK does not carry: which buttons
 // are down (for the dragged types), the click count, and which keys are down (for repeats).
 class GtkEventTranslator {
-  public:
+public:
     GtkEventTranslator();
 
     // The toolkit event for a button, motion, key or scroll event; nothing for every other
@@ -33,7 +33,7 @@ class GtkEventTranslator {
     // toolkit knows; 0 when it is a modifier without a mask of its own.
     static std::optional<std::uint32_t> modifierKeyMask(guint keyval);
 
-  private:
+private:
     std::optional<EventData> button(const GdkEventButton& e, double screenHeight);
     std::optional<EventData> motion(const GdkEventMotion& e, double screenHeight);
     std::optional<EventData> key(const GdkEventKey& e);

@@ -17,7 +17,7 @@ constexpr guint ResignDelayMs = 100;
 // What the suite may do to a host window: bring it forward and give it the keyboard. It never
 // moves, hides or closes the host's windows.
 class HostWindowPeer : public WindowPeer {
-  public:
+public:
     HostWindowPeer(GtkHostWindows& owner, GtkWindow* window) : owner_(owner), window_(window) {
         g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     }
@@ -29,7 +29,7 @@ class HostWindowPeer : public WindowPeer {
     void orderFront() override { present(); }
     void makeKey() override { present(); }
 
-  private:
+private:
     void present() {
         if (window_ && !owner_.isSyncing()) {
             gtk_window_present(window_);

@@ -18,7 +18,7 @@ class GtkBackend;
 // toplevel is the key window. It also tells the application when the host becomes active
 // (one of its windows, or one of the suite's, has the focus) and when it resigns.
 class GtkHostWindows {
-  public:
+public:
     explicit GtkHostWindows(GtkBackend& backend);
     ~GtkHostWindows();
     GtkHostWindows(const GtkHostWindows&) = delete;
@@ -39,7 +39,7 @@ class GtkHostWindows {
     void syncActivation();
     bool isSyncing() const { return syncing_; }
 
-  private:
+private:
     struct Proxy {
         GtkHostWindows* owner = nullptr;
         GtkWindow* gtk = nullptr;

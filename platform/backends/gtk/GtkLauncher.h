@@ -12,7 +12,7 @@ class GtkBackend;
 // GApplication hosts often make their windows in "activate" or later, so their window
 // signals and every newly mapped toplevel ask again.
 class GtkLauncher {
-  public:
+public:
     explicit GtkLauncher(GtkBackend& backend);
     ~GtkLauncher();
     GtkLauncher(const GtkLauncher&) = delete;
@@ -24,7 +24,7 @@ class GtkLauncher {
     void poke();
     bool isLaunched() const { return launched_; }
 
-  private:
+private:
     void attempt();
     void launch();
     static gboolean onIdle(gpointer self);

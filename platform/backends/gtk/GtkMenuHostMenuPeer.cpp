@@ -340,19 +340,7 @@ void HostMenuPeer::reattach() {
     attach(GTK_MENU_SHELL(menubar));
     // The host's menus come in as added items, then the suite's items go back to the menus
     // of the same titles.
-    std::vector<GtkWidget*> children = childrenOf(shell_);
-    std::vector<ModelEntry> entries = model_ ? flattenModel(model_) : std::vector<ModelEntry>{};
-    std::vector<int> matches = currentMatches(children, entries);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const ModelEntry* entry =
-            matches[i] >= 0 ? &entries[static_cast<std::size_t>(matches[i])] : nullptr;
-        if (isIgnoredWidget(children[i]) || itemOfWidget(children[i]) || (entry && entry->own)) {
-            continue;
-        }
-        MenuItemPtr item = makeWidgetItem(children[i], entry);
-        ++quietInserts_;
-        menu_.insertItem(item, menu_.numberOfItems());
-    }
+    populateFromShell();
     restoreOwnItems(menu_);
 }
 

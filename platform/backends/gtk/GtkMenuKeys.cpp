@@ -286,16 +286,21 @@ void writeKeyEquivalent(GtkWidget* item, const std::string& action, const KeyEqu
     GtkApplication* application = hostApplication();
     bool hasAction = application && action.find('.') != std::string::npos;
     if (isModelBuiltWidget(item)) {
-        // The tracker shows the application's accelerator for the item's action.
+        gchar* name = accelerator
+                          ? gtk_accelerator_name(accelerator->keyval, accelerator->modifiers)
+                          : nullptr;
         if (hasAction) {
-            gchar* name = accelerator
-                              ? gtk_accelerator_name(accelerator->keyval, accelerator->modifiers)
-                              : nullptr;
+            // The tracker shows the application's accelerator for the item's action.
             const gchar* accels[] = {name, nullptr};
             gtk_application_set_accels_for_action(application, action.c_str(), accels);
             g_free(name);
+            return;
         }
-        return;
+        // Without an application the item itself takes the accelerator, and shows it.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(item), "accel")) {
+            g_object_set(item, "accel", name, nullptr);
+        }
+        g_free(name);
     }
     if (const char* path = gtk_menu_item_get_accel_path(GTK_MENU_ITEM(item))) {
         gtk_accel_map_change_entry(path, accelerator ? accelerator->keyval : 0,

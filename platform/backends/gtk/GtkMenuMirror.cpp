@@ -151,13 +151,22 @@ std::string keyText(const MenuItem& item) {
     return text;
 }
 
+// A title on one line: some hosts put line breaks into titles.
+std::string oneLine(const std::string& title) {
+    std::string line;
+    for (char c : title) {
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return line;
+}
+
 void describe(const Menu& menu, int depth, std::ostringstream& out) {
     for (const MenuItemPtr& item : menu.itemArray()) {
         out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
         if (item->isSeparatorItem()) {
             out << "---";
         } else {
-            out << item->title();
+            out << oneLine(item->title());
             if (item->action()) {
                 out << " [" << item->action().name() << "]";
             }

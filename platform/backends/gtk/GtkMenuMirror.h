@@ -20,9 +20,10 @@ MenuPtr gtkMenuMirrorMainMenu();
 // host builds its menus; harmless to call again.
 void gtkMenuMirrorPrepare();
 
-// A menu tree as text, one item a line, two spaces of indent per level: the title, then the
-// action in brackets, the key equivalent in angle brackets ("<ctrl+shift+s>"), and the marks
-// "(disabled)", "(hidden)" and "(on)"; a separator is "---".
+// A menu tree as text, one item a line, two spaces of indent per level: the title (a line
+// break in it written as "\n"), then the action in brackets, the key equivalent in angle
+// brackets ("<ctrl+shift+s>"), and the marks "(disabled)", "(on)" and "(hidden)"; a separator
+// is "---".
 std::string gtkMenuMirrorTreeText(const MenuPtr& menu);
 
 }  // namespace tk

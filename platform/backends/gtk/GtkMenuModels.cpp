@@ -228,26 +228,21 @@ GMenuModel* findModelForShell(GtkMenuShell* shell) {
     if (built == 0) {
         return nullptr;
     }
+    // Held while they are compared, as the models' owners may drop them meanwhile.
     std::vector<GMenuModel*> candidates;
-    if (GtkApplication* application = GTK_IS_APPLICATION(g_application_get_default())
-                                          ? GTK_APPLICATION(g_application_get_default())
-                                          : nullptr) {
+    if (GtkApplication* application = hostApplication()) {
         for (GMenuModel* model : {gtk_application_get_menubar(application),
                                   gtk_application_get_app_menu(application)}) {
             if (model) {
-                candidates.push_back(model);
+                candidates.push_back(G_MENU_MODEL(g_object_ref(model)));
             }
         }
     }
     {
         std::lock_guard<std::mutex> hold(registryLock);
         for (GObject* model : registry()) {
-            candidates.push_back(G_MENU_MODEL(model));
+            candidates.push_back(G_MENU_MODEL(g_object_ref(model)));
         }
-    }
-    // Hold them while comparing: the lock is no longer held.
-    for (GMenuModel* model : candidates) {
-        g_object_ref(model);
     }
     GMenuModel* best = nullptr;
     int bestScore = 0;
@@ -267,15 +262,9 @@ GMenuModel* findModelForShell(GtkMenuShell* shell) {
     if (best && bestScore * 2 < built) {
         best = nullptr;
     }
-    if (best) {
-        g_object_ref(best);
-    }
+    // The host keeps the answer alive (it shows it); the caller takes its own reference.
     for (GMenuModel* model : candidates) {
         g_object_unref(model);
-    }
-    if (best) {
-        // The registry or the application holds it; the caller takes its own reference.
-        g_object_unref(best);
     }
     return best;
 }
@@ -289,12 +278,6 @@ void ownModelFinalized(gpointer, GObject* model) {
 void addOwnModel(GMenuModel* model) {
     if (ownModels().insert(model).second) {
         g_object_weak_ref(G_OBJECT(model), ownModelFinalized, nullptr);
-    }
-}
-
-void removeOwnModel(GMenuModel* model) {
-    if (ownModels().erase(model) != 0) {
-        g_object_weak_unref(G_OBJECT(model), ownModelFinalized, nullptr);
     }
 }
 

@@ -113,6 +113,8 @@ class HostMenuPeer final : public MenuPeer {
     bool separators_ = true;
     bool followsMenubars_ = false;
     guint reattachSource_ = 0;
+    // Insertions and removals the mirror makes in the toolkit menu because GTK changed: their
+    // callbacks must not go back into GTK.
     int quietInserts_ = 0;
     int quietRemoves_ = 0;
 };
@@ -124,7 +126,6 @@ class HostItemPeer final : public ItemPeer {
     ~HostItemPeer() override;
     Kind kind() const override { return Kind::Host; }
     GtkWidget* widget() const override { return widget_; }
-    const std::string& action() const { return action_; }
 
     void titleChanged() override;
     void keyEquivalentChanged() override;
@@ -139,7 +140,6 @@ class HostItemPeer final : public ItemPeer {
     void refreshHidden();
     void refreshState();
     void refreshSubmenu();
-    void setAction(std::string action) { action_ = std::move(action); }
 
     // Sets the toolkit item from GTK (the peer callback that follows is swallowed).
     void applyTitle(const std::string& title);
@@ -161,6 +161,7 @@ class HostItemPeer final : public ItemPeer {
     GtkWidget* widget_;  // not owned
     std::string action_;
     bool modelRow_;  // a row of a model that no widget shows
+    // Changes the mirror makes to the item because GTK changed: their callbacks are swallowed.
     int quietTitle_ = 0;
     int quietKeys_ = 0;
     int quietEnabled_ = 0;

@@ -129,7 +129,6 @@ void watchMenuModels();
 GMenuModel* findModelForShell(GtkMenuShell* shell);
 // Models the mirror made for the suite; entries inside them are marked own.
 void addOwnModel(GMenuModel* model);
-void removeOwnModel(GMenuModel* model);
 bool isOwnModel(GMenuModel* model);
 // The actions that perform the suite's items in model-built menus: actions of the
 // application ("app.mirabo-item3") in a GtkApplication, where hosts expect only "app." and

@@ -22,7 +22,7 @@ class Window;
 // the field's editing commands), other text fields labels, buttons buttons. Closing the
 // GtkWindow asks the toolkit window to close.
 class GtkWindowPeer : public WindowPeer {
-  public:
+public:
     GtkWindowPeer(GtkBackend& backend, Window& window);
     ~GtkWindowPeer() override;
     GtkWindowPeer(const GtkWindowPeer&) = delete;
@@ -41,7 +41,7 @@ class GtkWindowPeer : public WindowPeer {
     // Makes the GtkWindow modal while the application runs a modal session for it.
     void updateModality();
 
-  private:
+private:
     enum class Kind { Entry, Label, Button };
     struct Item {
         GtkWindowPeer* peer = nullptr;
