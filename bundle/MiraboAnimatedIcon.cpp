@@ -67,8 +67,8 @@ void MiraboAnimatedIcon::startAnimation() {
     }
     // The timer keeps the button alive while it runs; it runs in the modal-panel mode too,
     // so the icon keeps cycling while a modal panel or alert is up.
-    animationTimer_ = tk::Timer::timerWithTimeInterval(TickInterval, self(),
-                                                       tk::sel("animationTick:"), {}, true);
+    animationTimer_ =
+        tk::Timer::timerWithTimeInterval(TickInterval, self(), tk::sel("animationTick:"), {}, true);
     tk::RunLoop::current().addTimer(animationTimer_, tk::DefaultRunLoopMode);
     tk::RunLoop::current().addTimer(animationTimer_, tk::ModalPanelRunLoopMode);
 }

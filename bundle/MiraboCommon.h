@@ -34,7 +34,7 @@ using MiraboUIClass =
 // a static factory (create(), or initForMenu() for the menu-building ones).
 class MiraboCommon : public tk::Object {
     TK_OBJECT(MiraboCommon)
-  public:
+public:
     MiraboCommon();
     ~MiraboCommon() override;
 
@@ -107,7 +107,7 @@ class MiraboCommon : public tk::Object {
     bool weakMatchUnique() const { return weakMatchUnique_; }
     bool updatingMenu() const { return updatingMenu_; }
 
-  private:
+private:
     std::optional<tk::Date> timeStamp_;
     MiraboSettingsPtr settings_;
     std::shared_ptr<MiraboCommonUI> ui_;

@@ -15,7 +15,7 @@
 // components derive from it and add their panels.
 class MiraboCommonUI : public tk::Object {
     TK_OBJECT(MiraboCommonUI)
-  public:
+public:
     // initWithSettings:delegate:. The editor keeps the definitions; it only refers to the
     // component, which owns the editor.
     MiraboCommonUI(MiraboSettingsPtr settings, MiraboCommon& delegate);
@@ -51,7 +51,7 @@ class MiraboCommonUI : public tk::Object {
     // How often the list was shown, so that a change underneath can be seen to reach it.
     int displayCount() const { return displayCount_; }
 
-  private:
+private:
     MiraboSettingsPtr settings_;
     std::weak_ptr<MiraboCommon> delegate_;
     std::size_t displayedCount_ = 0;

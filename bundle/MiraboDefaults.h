@@ -26,7 +26,7 @@ extern bool MiraboGesturesDrawFeedback;
 // whole file once and refills the activation table once.
 class MiraboDefaults : public tk::Object {
     TK_OBJECT(MiraboDefaults)
-  public:
+public:
     static constexpr int SlotCount = 10;
     // Stored modifier bits.
     enum : std::uint32_t {
@@ -73,7 +73,7 @@ class MiraboDefaults : public tk::Object {
     // The action of a slot.
     static tk::Sel actionForSlot(int index);
 
-  private:
+private:
     std::array<std::uint32_t, SlotCount> modifiers_{};
     std::array<std::int32_t, SlotCount> mouseButton_{};
     std::array<bool, SlotCount> isEnabled_{};

@@ -10,7 +10,7 @@
 // instead.
 class MiraboGestures : public MiraboCommon {
     TK_OBJECT(MiraboGestures)
-  public:
+public:
     static std::shared_ptr<MiraboGestures> create();
     // The component initialised last (the host has one); null before the first.
     static std::shared_ptr<MiraboGestures> activeInstance();
@@ -22,6 +22,6 @@ class MiraboGestures : public MiraboCommon {
     bool training() const { return training_; }
     void setTraining(bool training) { training_ = training; }
 
-  private:
+private:
     bool training_ = false;
 };

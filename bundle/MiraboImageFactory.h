@@ -31,7 +31,7 @@ unsigned long crc(unsigned char* buf, int len);
 //
 // There are no instances; the state is process-wide and belongs to the main thread.
 class MiraboImageFactory {
-  public:
+public:
     MiraboImageFactory() = delete;
 
     // The head of a PLTE chunk (its length field) inside PNG bytes, as findPaletteIn()

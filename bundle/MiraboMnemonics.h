@@ -11,7 +11,7 @@
 // performed or forgotten.
 class MiraboMnemonics : public MiraboCommon {
     TK_OBJECT(MiraboMnemonics)
-  public:
+public:
     static std::shared_ptr<MiraboMnemonics> create();
 
     void init() override;
@@ -26,6 +26,6 @@ class MiraboMnemonics : public MiraboCommon {
     const tk::MenuItemPtr& selectedMenuItem() const { return selectedMenuItem_; }
     void setSelectedMenuItem(tk::MenuItemPtr item) { selectedMenuItem_ = std::move(item); }
 
-  private:
+private:
     tk::MenuItemPtr selectedMenuItem_;
 };

@@ -15,7 +15,7 @@
 // of the host.
 class MiraboMouseHandling : public tk::Object {
     TK_OBJECT(MiraboMouseHandling)
-  public:
+public:
     // Makes this the process's mouse handler and installs the three interceptions. The
     // interceptions are installed once per process: exchanging a pair a second time would
     // give the host its own methods back. A later handler only takes over the actions.
@@ -34,7 +34,7 @@ class MiraboMouseHandling : public tk::Object {
     // dispatch reports each missing action once instead of on every press.
     bool noteMissingAction(tk::Sel action) { return missingActions_.insert(action).second; }
 
-  private:
+private:
     tk::Id feedbackWindow_;
     std::weak_ptr<tk::Cursor> miraboGesturesCursor_;
     std::unordered_set<tk::Sel> missingActions_;

@@ -9,7 +9,7 @@
 // scripts instead of inserting text.
 class MiraboScripts : public MiraboTextSnippets {
     TK_OBJECT(MiraboScripts)
-  public:
+public:
     static std::shared_ptr<MiraboScripts> initForMenu(const tk::MenuPtr& menu);
 
     std::string componentName() override;

@@ -14,7 +14,7 @@
 // to be rewritten because of the change.
 class MiraboSetting : public tk::Object {
     TK_OBJECT(MiraboSetting)
-  public:
+public:
     // The keys of the definition file format; the editors' table columns use them too.
     static const std::string PathKey;      // "Path"
     static const std::string TriggerKey;   // "Trigger"
@@ -69,7 +69,7 @@ class MiraboSetting : public tk::Object {
 
     std::string description() const override;
 
-  private:
+private:
     static const std::string& empty();
     static bool replace(std::optional<std::string>& field, std::optional<std::string> value,
                         bool isGlobal);

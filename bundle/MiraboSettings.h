@@ -20,7 +20,7 @@
 // so other host applications that read it meanwhile see the old list or the new one.
 class MiraboSettings : public tk::Object {
     TK_OBJECT(MiraboSettings)
-  public:
+public:
     using List = std::vector<MiraboSettingPtr>;
     using ListPtr = std::shared_ptr<List>;
 
@@ -65,7 +65,7 @@ class MiraboSettings : public tk::Object {
     // "Failed to write '<path>'!" and answers false; nothing in memory changes either way.
     bool saveSettingsWithGlobalFlag(bool globalOnly, const std::string& path) const;
 
-  private:
+private:
     ListPtr settings_;
     ListPtr backup_;
     bool globalChanged_ = false;

@@ -10,7 +10,7 @@
 // shortcuts. Definitions whose item has not been found yet wait in shortcutsToSet.
 class MiraboShortcuts : public MiraboCommon {
     TK_OBJECT(MiraboShortcuts)
-  public:
+public:
     static std::shared_ptr<MiraboShortcuts> create();
 
     void init() override;
@@ -27,7 +27,7 @@ class MiraboShortcuts : public MiraboCommon {
     const MiraboSettings::List& shortcutsToSet() const { return shortcutsToSet_; }
     bool settingKeys() const { return settingKeys_; }
 
-  private:
+private:
     MiraboSettings::List shortcutsToSet_;
     bool settingKeys_ = false;
 };

@@ -10,7 +10,7 @@
 // trigger) below the menu's two fixed items; choosing an entry inserts the definition's text.
 class MiraboTextSnippets : public MiraboCommon {
     TK_OBJECT(MiraboTextSnippets)
-  public:
+public:
     // Base initialisation, then the menu is kept (not owned) and built.
     static std::shared_ptr<MiraboTextSnippets> initForMenu(const tk::MenuPtr& menu);
 
@@ -23,7 +23,7 @@ class MiraboTextSnippets : public MiraboCommon {
 
     tk::MenuPtr myMenu() const { return myMenu_.lock(); }
 
-  protected:
+protected:
     // The instance half of initForMenu(); the scripts component reuses it.
     void setUpForMenu(const tk::MenuPtr& menu);
     template <class T>
@@ -33,6 +33,6 @@ class MiraboTextSnippets : public MiraboCommon {
         return component;
     }
 
-  private:
+private:
     std::weak_ptr<tk::Menu> myMenu_;
 };

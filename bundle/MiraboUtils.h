@@ -8,7 +8,7 @@
 // Helpers shared by the components and the editors.
 class MiraboUtils : public tk::Object {
     TK_OBJECT(MiraboUtils)
-  public:
+public:
     // The menu-item path: the titles from the top-level menu down to the item, joined with
     // "/"; the main menu bar's own title is not part of it. Definitions store it, the menu
     // search compares it exactly (case-sensitive), and the menu-item addition

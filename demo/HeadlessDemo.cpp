@@ -72,11 +72,10 @@ int main(int argc, char** argv) {
         tk::Value(tk::Array{definition("Edit/Copy", "ru", "copy:", true),
                             definition("Window/Minimize", "d", "performMiniaturize:", true)}),
         dir + "/MiraboGestures.plist");
-    tk::writePropertyList(
-        tk::Value(tk::Array{definition("Format/Font/Bold", "ul", "bold:", false),
-                            definition("Edit/Copy", "ru", "copy:", true),
-                            definition("Old/Place/Paste", "l", "paste:", false)}),
-        dir + "/DemoEditGestures.plist");
+    tk::writePropertyList(tk::Value(tk::Array{definition("Format/Font/Bold", "ul", "bold:", false),
+                                              definition("Edit/Copy", "ru", "copy:", true),
+                                              definition("Old/Place/Paste", "l", "paste:", false)}),
+                          dir + "/DemoEditGestures.plist");
 
     Mirabo::load();
     tk::App().finishLaunching();

@@ -41,7 +41,8 @@ void ZU_MX::install() {
             if (!cls || args.size() < 2) {
                 return {};
             }
-            tk::Sel first = args[0].isString() ? tk::sel(args[0].stringValue()) : args[0].selValue();
+            tk::Sel first =
+                args[0].isString() ? tk::sel(args[0].stringValue()) : args[0].selValue();
             tk::Sel second =
                 args[1].isString() ? tk::sel(args[1].stringValue()) : args[1].selValue();
             if (classMethods) {

@@ -18,7 +18,7 @@ namespace tk {
 // the language comes from the host's locale (LC_MESSAGES, LANGUAGE) as for any gettext
 // program.
 class Bundle {
-  public:
+public:
     // The bundle at a folder; nothing if the folder does not exist.
     static std::shared_ptr<Bundle> bundleWithPath(const std::string& path);
     // The suite's own bundle (set by whoever loads it: the module loader, or a test).
@@ -35,7 +35,7 @@ class Bundle {
     const Value& objectForInfoDictionaryKey(const std::string& key) const;
     std::string localizedString(const std::string& key) const;
 
-  private:
+private:
     explicit Bundle(std::string path);
     std::string path_;
     Value info_;

@@ -14,7 +14,7 @@ enum class SymbolicLinks { Traverse, DoNotTraverse };
 
 // File-system operations the suite needs. Failures are results, never exceptions.
 class FileManager {
-  public:
+public:
     static FileManager& defaultManager();
 
     bool fileExists(const std::string& path) const;

@@ -64,8 +64,7 @@ Id NotificationCenter::addObserver(const std::string& name, Object* sender,
 void NotificationCenter::removeObserver(Object& observer) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [&](const Entry& e) {
-                                      return e.raw == &observer ||
-                                             e.weak.lock().get() == &observer;
+                                      return e.raw == &observer || e.weak.lock().get() == &observer;
                                   }),
                    entries_.end());
 }
@@ -73,15 +72,13 @@ void NotificationCenter::removeObserver(Object& observer) {
 void NotificationCenter::removeObserver(Object& observer, const std::string& name) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [&](const Entry& e) {
-                                      return e.name == name &&
-                                             (e.raw == &observer ||
-                                              e.weak.lock().get() == &observer);
+                                      return e.name == name && (e.raw == &observer ||
+                                                                e.weak.lock().get() == &observer);
                                   }),
                    entries_.end());
 }
 
-void NotificationCenter::postNotification(const std::string& name, Object* sender,
-                                          Value userInfo) {
+void NotificationCenter::postNotification(const std::string& name, Object* sender, Value userInfo) {
     Id senderId;
     if (sender && !isImmortal(*sender)) {
         senderId = sender->shared_from_this();

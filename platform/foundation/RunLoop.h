@@ -34,10 +34,13 @@ public:
     // The earliest fire date of a valid timer in the mode; DistantFuture if none.
     double nextFireDate(const std::string& mode) const;
     // The mode the application runs in now (default, modal panel, or a nested loop's).
-    const std::string& currentMode() const { return modes_.empty() ? DefaultRunLoopMode : modes_.back(); }
+    const std::string& currentMode() const {
+        return modes_.empty() ? DefaultRunLoopMode : modes_.back();
+    }
     void pushMode(const std::string& mode) { modes_.push_back(mode); }
     void popMode() {
-        if (!modes_.empty()) modes_.pop_back();
+        if (!modes_.empty())
+            modes_.pop_back();
     }
     // Drops every timer (tests start from a clean run loop).
     void reset();

@@ -28,8 +28,8 @@ std::shared_ptr<Timer> Timer::timerWithTimeInterval(double interval, Id target, 
 std::shared_ptr<Timer> Timer::scheduledTimerWithTimeInterval(double interval, Id target,
                                                              Sel selector, Value userInfo,
                                                              bool repeats) {
-    auto t = timerWithTimeInterval(interval, std::move(target), selector, std::move(userInfo),
-                                   repeats);
+    auto t =
+        timerWithTimeInterval(interval, std::move(target), selector, std::move(userInfo), repeats);
     RunLoop::current().addTimer(t, DefaultRunLoopMode);
     return t;
 }

@@ -138,26 +138,28 @@ std::shared_ptr<T> make(A&&... args) {
 }
 
 // Declares the runtime class of a C++ class inside its body.
-#define TK_OBJECT(Name)                                                   \
-public:                                                                   \
-    static ::tk::Class* staticClass();                                    \
-                                                                          \
-protected:                                                                \
-    ::tk::Class* defaultClass() const override { return staticClass(); } \
-                                                                          \
+#define TK_OBJECT(Name)                          \
+public:                                          \
+    static ::tk::Class* staticClass();           \
+                                                 \
+protected:                                       \
+    ::tk::Class* defaultClass() const override { \
+        return staticClass();                    \
+    }                                            \
+                                                 \
 private:
 
 // Defines the runtime class, registering its methods once on first use. The body gets
 // `cls` (the new class) and may add methods.
-#define TK_DEFINE_CLASS(Name, RuntimeName, Base, ...)                               \
-    ::tk::Class* Name::staticClass() {                                              \
-        static ::tk::Class* cls_ = [] {                                             \
+#define TK_DEFINE_CLASS(Name, RuntimeName, Base, ...)                                 \
+    ::tk::Class* Name::staticClass() {                                                \
+        static ::tk::Class* cls_ = [] {                                               \
             ::tk::Class* cls = ::tk::Class::define(RuntimeName, Base::staticClass()); \
-            (void)cls;                                                              \
-            __VA_ARGS__                                                             \
-            return cls;                                                             \
-        }();                                                                        \
-        return cls_;                                                                \
+            (void)cls;                                                                \
+            __VA_ARGS__                                                               \
+            return cls;                                                               \
+        }();                                                                          \
+        return cls_;                                                                  \
     }
 
 }  // namespace tk

@@ -37,7 +37,19 @@ public:
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value>;
 
-    enum class Type { Nil, Bool, Integer, Real, String, Data, Date, Array, Dictionary, Object, Sel };
+    enum class Type {
+        Nil,
+        Bool,
+        Integer,
+        Real,
+        String,
+        Data,
+        Date,
+        Array,
+        Dictionary,
+        Object,
+        Sel
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -96,8 +108,8 @@ public:
     friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, tk::Data, tk::Date,
-                 Array, Dictionary, Id, Sel>
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, tk::Data, tk::Date, Array,
+                 Dictionary, Id, Sel>
         v_;
 };
 

@@ -7,7 +7,11 @@
 
 namespace tk {
 
-enum AlertStyle : int { WarningAlertStyle = 0, InformationalAlertStyle = 1, CriticalAlertStyle = 2 };
+enum AlertStyle : int {
+    WarningAlertStyle = 0,
+    InformationalAlertStyle = 1,
+    CriticalAlertStyle = 2
+};
 // Answers of runModal: the first button is 1000, the second 1001, and so on.
 constexpr int AlertFirstButtonReturn = 1000;
 

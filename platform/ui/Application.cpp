@@ -54,8 +54,8 @@ TK_DEFINE_CLASS(Application, "Application", Responder, {
                 return {};
             }
             return Value(static_cast<Application&>(self).nextEventImpl(
-                static_cast<std::uint32_t>(a[0].intValue()), a[1].doubleValue(),
-                a[2].stringValue(), a[3].boolValue()));
+                static_cast<std::uint32_t>(a[0].intValue()), a[1].doubleValue(), a[2].stringValue(),
+                a[3].boolValue()));
         },
         "@@:I@@c");
 })
@@ -116,8 +116,8 @@ EventPtr Application::nextEvent(std::uint32_t mask, double untilDate, const std:
     return r.object<Event>();
 }
 
-EventPtr Application::nextEventImpl(std::uint32_t mask, double untilDate,
-                                    const std::string& mode, bool dequeue) {
+EventPtr Application::nextEventImpl(std::uint32_t mask, double untilDate, const std::string& mode,
+                                    bool dequeue) {
     RunLoop& loop = RunLoop::current();
     loop.pushMode(mode);
     EventPtr found;
@@ -283,9 +283,8 @@ void Application::windowDestroyed(Window* window) {
 }
 
 void Application::windowOrderedFront(const WindowPtr& window) {
-    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const std::weak_ptr<Window>& w) {
-        return w.lock() == window;
-    });
+    auto it = std::find_if(windows_.begin(), windows_.end(),
+                           [&](const std::weak_ptr<Window>& w) { return w.lock() == window; });
     if (it != windows_.end()) {
         windows_.erase(it);
     }

@@ -41,8 +41,7 @@ public:
     void postEvent(const EventPtr& event, bool atStart);
     // Dynamic "nextEventMatchingMask:untilDate:inMode:dequeue:": the first queued event in
     // the mask, waiting (and firing the mode's timers) until the date; none at the date.
-    EventPtr nextEvent(std::uint32_t mask, double untilDate, const std::string& mode,
-                       bool dequeue);
+    EventPtr nextEvent(std::uint32_t mask, double untilDate, const std::string& mode, bool dequeue);
     // Dynamic "sendEvent:".
     void sendEvent(const EventPtr& event);
     // The event being dispatched now (the one whose sendEvent: runs), if any.

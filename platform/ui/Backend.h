@@ -57,7 +57,7 @@ public:
 struct AlertSpec {
     std::string messageText;
     std::string informativeText;
-    int style = 0;  // 0 warning, 1 informational, 2 critical
+    int style = 0;                     // 0 warning, 1 informational, 2 critical
     std::vector<std::string> buttons;  // first is the default; none means one "OK"
 };
 

@@ -18,7 +18,7 @@ namespace tk {
 class Cursor : public Object {
     TK_OBJECT(Cursor)
 
-  public:
+public:
     Cursor(std::shared_ptr<Image> image, Point hotSpot);
 
     const std::shared_ptr<Image>& image() const { return image_; }
@@ -30,7 +30,7 @@ class Cursor : public Object {
         backendCursor_ = std::move(native);
     }
 
-  private:
+private:
     std::shared_ptr<Image> image_;
     Point hotSpot_;
     mutable std::shared_ptr<void> backendCursor_;

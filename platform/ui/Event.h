@@ -159,8 +159,7 @@ public:
     const EventData& data() const { return d_; }
 
     bool isMouseDown() const {
-        return d_.type == LeftMouseDown || d_.type == RightMouseDown ||
-               d_.type == OtherMouseDown;
+        return d_.type == LeftMouseDown || d_.type == RightMouseDown || d_.type == OtherMouseDown;
     }
     std::string description() const override;
 

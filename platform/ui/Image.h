@@ -26,7 +26,7 @@ enum class CompositeOp { Copy = 1, SourceOver = 2 };
 class Image : public Object {
     TK_OBJECT(Image)
 
-  public:
+public:
     // A fully transparent image of the size, rounded up to whole pixels.
     explicit Image(Size size);
     ~Image() override;
@@ -63,7 +63,7 @@ class Image : public Object {
     // The image encoded as PNG now (empty if encoding failed).
     Data pngRepresentation() const;
 
-  private:
+private:
     struct Surface;
     std::unique_ptr<Surface> surface_;
     Data png_;

@@ -173,8 +173,8 @@ bool Menu::performKeyEquivalent(const Event& event) {
     if (event.type() != KeyDown) {
         return false;
     }
-    const std::uint32_t relevant = ShiftKeyMask | ControlKeyMask | AlternateKeyMask |
-                                   CommandKeyMask;
+    const std::uint32_t relevant =
+        ShiftKeyMask | ControlKeyMask | AlternateKeyMask | CommandKeyMask;
     std::uint32_t flags = event.modifierFlags() & relevant;
     const std::string& chars = event.charactersIgnoringModifiers();
     for (int i = 0; i < numberOfItems(); ++i) {

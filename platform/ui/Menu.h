@@ -19,7 +19,9 @@ class Menu : public Object {
     TK_OBJECT(Menu)
 public:
     explicit Menu(std::string title = "");
-    static std::shared_ptr<Menu> create(std::string title = "") { return make<Menu>(std::move(title)); }
+    static std::shared_ptr<Menu> create(std::string title = "") {
+        return make<Menu>(std::move(title));
+    }
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);

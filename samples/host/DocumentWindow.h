@@ -12,7 +12,7 @@ class SampleHost;
 // or none at all, over a text view in a scrolled window. The "win" actions act on this
 // window's text view.
 class DocumentWindow {
-  public:
+public:
     DocumentWindow(SampleHost& host, const std::string& title);
     ~DocumentWindow();
     DocumentWindow(const DocumentWindow&) = delete;
@@ -21,7 +21,7 @@ class DocumentWindow {
     GtkWindow* window() const { return GTK_WINDOW(window_); }
     void present();
 
-  private:
+private:
     GtkWidget* buildMenubar(GtkAccelGroup* accelerators);
     void addWindowActions();
     void fillText();

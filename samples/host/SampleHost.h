@@ -22,7 +22,7 @@ struct SampleHostOptions {
 // GtkApplication here: it runs on plain gtk_init and gtk_main, so the "app" actions are an
 // action group inserted into each window under the "app" prefix.
 class SampleHost {
-  public:
+public:
     explicit SampleHost(SampleHostOptions options);
     ~SampleHost();
     SampleHost(const SampleHost&) = delete;
@@ -40,7 +40,7 @@ class SampleHost {
     void hideWindows();
     void showWindows();
 
-  private:
+private:
     static void onAction(GSimpleAction* action, GVariant* parameter, gpointer self);
     void buildModelMenu();
 

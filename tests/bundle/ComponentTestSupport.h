@@ -22,7 +22,7 @@ namespace suitetest {
 // The headless world with HOME pointed at a fresh folder, so every test starts without
 // definition files and never touches the real user's.
 class SuiteTest : public tktest::HeadlessTest {
-  protected:
+protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         if (const char* old = std::getenv("HOME")) {
@@ -50,7 +50,7 @@ class SuiteTest : public tktest::HeadlessTest {
     const std::string& settingsDir() const { return settingsDir_; }
     std::string settingsFile(const std::string& name) const { return settingsDir_ + "/" + name; }
 
-  private:
+private:
     std::optional<std::string> oldHome_;
     std::string home_;
     std::string settingsDir_;

@@ -31,7 +31,7 @@ using Names = std::vector<std::string>;
 
 // A component that counts its hook calls.
 class Probe : public MiraboGestures {
-  public:
+public:
     static std::shared_ptr<Probe> create() { return newComponent<Probe>(); }
     void globalsChanged() override { ++globalsChangedCalls; }
     void activateSettings() override { ++activateCalls; }
@@ -42,7 +42,7 @@ class Probe : public MiraboGestures {
 // Receives the actions of test menu items.
 class Target : public tk::Object {
     TK_OBJECT(Target)
-  public:
+public:
     std::vector<std::string> fired;
 };
 TK_DEFINE_CLASS(Target, "MiraboCommonTestTarget", tk::Object, {
@@ -59,7 +59,7 @@ TK_DEFINE_CLASS(Target, "MiraboCommonTestTarget", tk::Object, {
 // A menu delegate that records which menus it was asked to fill.
 class MenuDelegate : public tk::Object {
     TK_OBJECT(MenuDelegate)
-  public:
+public:
     std::vector<std::string> updated;
     std::function<void(tk::Menu&)> onUpdate;
 };
@@ -80,7 +80,7 @@ TK_DEFINE_CLASS(MenuDelegate, "MiraboCommonTestMenuDelegate", tk::Object, {
 })
 
 class MiraboCommonTest : public suitetest::SuiteTest {
-  protected:
+protected:
     std::string appFile(const std::string& process = "HeadlessHost") const {
         return settingsFile(process + "Gestures.plist");
     }
@@ -496,7 +496,7 @@ TEST_F(MiraboCommonTest, FindTriggerTakesTheFirstExactMatch) {
 }
 
 class MenuSearchTest : public MiraboCommonTest {
-  protected:
+protected:
     void SetUp() override {
         MiraboCommonTest::SetUp();
         bar_ = tk::Menu::create("MainMenu");
@@ -619,7 +619,7 @@ TEST_F(MenuSearchTest, UpdateMenuAsksEveryDelegateAndFollowsWhatTheyAdd) {
 // --- performing later ---------------------------------------------------------------------------
 
 class ExecuteLaterTest : public MenuSearchTest {
-  protected:
+protected:
     void SetUp() override {
         MenuSearchTest::SetUp();
         target_ = tk::make<Target>();

@@ -13,7 +13,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class MiraboCommonUITest : public suitetest::SuiteTest {
-  protected:
+protected:
     void SetUp() override {
         SuiteTest::SetUp();
         suitetest::writeFile(settingsFile("HeadlessHostGestures.plist"),

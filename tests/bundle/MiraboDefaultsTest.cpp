@@ -115,7 +115,7 @@ const char* const kJog = "doJogDial:triggerEvent:";
 // Counts the complete writes of one file in a folder: an atomic write ends with a rename onto
 // the name, a write in place with closing the written file.
 class WriteCounter {
-  public:
+public:
     WriteCounter(const std::string& folder, std::string name) : name_(std::move(name)) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ >= 0) {
@@ -146,14 +146,14 @@ class WriteCounter {
         return count_;
     }
 
-  private:
+private:
     std::string name_;
     int fd_ = -1;
     int count_ = 0;
 };
 
 class MiraboDefaultsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     void SetUp() override {
         SuiteTest::SetUp();
         MiraboImageFactory::setResourceDirectory(kImages);

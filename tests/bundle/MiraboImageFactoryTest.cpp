@@ -138,7 +138,7 @@ bool decodesStrictly(const tk::Data& bytes) {
 // ----- The fixture: the factory reads the source tree's images, the log is captured.
 
 class MiraboImageFactoryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         MiraboImageFactory::setResourceDirectory(kImages);
         MiraboImageFactory::setHue(0.0);

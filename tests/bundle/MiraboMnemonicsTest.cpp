@@ -9,7 +9,7 @@ namespace {
 // Counts the copy: actions it receives.
 class CopyTarget : public tk::Object {
     TK_OBJECT(CopyTarget)
-  public:
+public:
     int copies = 0;
 };
 TK_DEFINE_CLASS(CopyTarget, "MiraboMnemonicsTestTarget", tk::Object, {
@@ -20,7 +20,7 @@ TK_DEFINE_CLASS(CopyTarget, "MiraboMnemonicsTestTarget", tk::Object, {
 })
 
 class MiraboMnemonicsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     void SetUp() override {
         SuiteTest::SetUp();
         suitetest::writeFile(settingsFile("HeadlessHostMnemonics.plist"),

@@ -107,7 +107,7 @@ void setTable(const std::vector<Entry>& entries) {
 }
 
 class MiraboMouseHandlingTest : public suitetest::SuiteTest {
-  protected:
+protected:
     void SetUp() override {
         SuiteTest::SetUp();
         gRecorder = &recorder_;

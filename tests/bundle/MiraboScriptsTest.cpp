@@ -12,7 +12,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class MiraboScriptsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     static tk::MenuPtr fixedMenu(const std::string& title) {
         auto menu = tk::Menu::create(title);
         menu->addItem("Edit " + title + "…", tk::sel("manage:"), "");

@@ -208,7 +208,7 @@ TEST_F(MiraboSettingTest, ACopyIsIndependentAndNotForcedGlobal) {
 // --- the menu-entry form of setPath -------------------------------------------------------
 
 class MenuEntryTest : public MiraboSettingTest {
-  protected:
+protected:
     void SetUp() override {
         MiraboSettingTest::SetUp();
         // The host's item and the copy of the host's menus that an editor hands out.

@@ -23,7 +23,7 @@ using suitetest::writeFile;
 using Names = std::vector<std::string>;
 
 class MiraboSettingsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     std::string file(const std::string& name) const { return home() + "/" + name; }
     void writeBytes(const std::string& path, const std::string& bytes) const {
         std::ofstream out(path, std::ios::binary);

@@ -10,7 +10,7 @@ namespace {
 // Fills its menu when asked, the way lazily built host menus do.
 class LazyMenu : public tk::Object {
     TK_OBJECT(LazyMenu)
-  public:
+public:
     int updates = 0;
 };
 TK_DEFINE_CLASS(LazyMenu, "MiraboShortcutsTestLazyMenu", tk::Object, {

@@ -19,7 +19,7 @@
 namespace {
 
 class MiraboTest : public tktest::HeadlessTest {
-  protected:
+protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         char tmpl[] = "/tmp/mirabo-home-XXXXXX";

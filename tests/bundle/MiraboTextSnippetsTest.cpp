@@ -13,7 +13,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 class MiraboTextSnippetsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     // A menu as the interface file gives it: two fixed items on top.
     static tk::MenuPtr snippetsMenu() {
         auto menu = tk::Menu::create("Text Snippets");

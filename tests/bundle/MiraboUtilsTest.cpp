@@ -13,7 +13,7 @@ namespace {
 using suitetest::addSubmenu;
 
 class MiraboUtilsTest : public suitetest::SuiteTest {
-  protected:
+protected:
     void SetUp() override {
         SuiteTest::SetUp();
         bar_ = tk::Menu::create("MainMenu");

@@ -17,7 +17,7 @@ namespace tktest {
 //   server.serve("/MiraboVersion.plist", 200, body, "application/xml");
 //   std::string url = server.url("/MiraboVersion.plist");
 class LoopbackHttpServer {
-  public:
+public:
     LoopbackHttpServer();
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -39,7 +39,7 @@ class LoopbackHttpServer {
     // is refused at once.
     static std::string refusedURL(const std::string& path);
 
-  private:
+private:
     struct Response {
         int status = 200;
         std::string body;

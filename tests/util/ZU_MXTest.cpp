@@ -25,9 +25,8 @@ TK_DEFINE_CLASS(Swappee, "TestSwappee", tk::Object, {
     cls->addClassMethod("classB", answer("B"));
 })
 TK_DEFINE_CLASS(SwappeeChild, "TestSwappeeChild", Swappee)
-TK_DEFINE_CLASS(Other, "TestOther", tk::Object, {
-    cls->addMethod("platformOp", answer("other platform"));
-})
+TK_DEFINE_CLASS(Other, "TestOther", tk::Object,
+                { cls->addMethod("platformOp", answer("other platform")); })
 
 std::string call(tk::Object& o, const char* name) {
     return o.send(tk::sel(name)).stringValue();
@@ -42,9 +41,9 @@ TEST(MethodExchange, SwapsForOldAndNewObjectsAndSubclassesAndRestores) {
     EXPECT_EQ(ZU_MX::XIM2(Swappee::staticClass(), tk::sel("platformOp"), tk::sel("suiteOp")),
               Swappee::staticClass());
     auto after = tk::make<Swappee>();
-    for (tk::Object* o : {static_cast<tk::Object*>(before.get()),
-                          static_cast<tk::Object*>(after.get()),
-                          static_cast<tk::Object*>(child.get())}) {
+    for (tk::Object* o :
+         {static_cast<tk::Object*>(before.get()), static_cast<tk::Object*>(after.get()),
+          static_cast<tk::Object*>(child.get())}) {
         EXPECT_EQ(call(*o, "platformOp"), "suite");
         EXPECT_EQ(call(*o, "suiteOp"), "platform");
     }

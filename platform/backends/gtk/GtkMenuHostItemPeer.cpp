@@ -28,7 +28,7 @@ std::vector<GtkWidget*>& activating() {
 }
 
 class Activating {
-  public:
+public:
     explicit Activating(GtkWidget* widget) { activating().push_back(widget); }
     ~Activating() { activating().pop_back(); }
     Activating(const Activating&) = delete;

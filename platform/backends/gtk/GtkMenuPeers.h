@@ -24,7 +24,7 @@ namespace tk::gtkmenu {
 
 // What every item peer of the mirror answers.
 class ItemPeer : public MenuItemPeer {
-  public:
+public:
     enum class Kind { Host, OwnWidget, OwnModel, OwnSection };
     virtual Kind kind() const = 0;
     // The widget that shows the item, if one does.
@@ -46,7 +46,7 @@ bool isMirrorActivation(GtkWidget* widget);
 // Changes of the widgets come in through GTK's signals and go into the toolkit menu; the
 // suite's items inserted into the toolkit menu go out into GTK.
 class HostMenuPeer final : public MenuPeer {
-  public:
+public:
     // A toolkit menu that mirrors the shell. The model is the one the shell was built from,
     // if known; a model-built shell without one is paired with its model here.
     static MenuPtr mirrorShell(GtkMenuShell* shell, const std::string& title, GMenuModel* model);
@@ -70,7 +70,7 @@ class HostMenuPeer final : public MenuPeer {
     // and put the suite's items back there.
     void followMenubars();
 
-  private:
+private:
     HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model);
     void attach(GtkMenuShell* shell);
     void reattach();
@@ -121,7 +121,7 @@ class HostMenuPeer final : public MenuPeer {
 
 // A host item: a widget, or a row of a model that no widget shows.
 class HostItemPeer final : public ItemPeer {
-  public:
+public:
     HostItemPeer(MenuItem& item, GtkWidget* widget, std::string action);
     ~HostItemPeer() override;
     Kind kind() const override { return Kind::Host; }
@@ -151,7 +151,7 @@ class HostItemPeer final : public ItemPeer {
     // widget rather than its own when the toolkit asks for the item meanwhile).
     static void setInFlight(MenuItem* item, GtkWidget* widget);
 
-  private:
+private:
     static void onNotify(GObject* widget, GParamSpec* property, gpointer self);
     static void onAccelsChanged(GtkWidget* widget, gpointer self);
     static void widgetGone(gpointer self, GObject* widget);
@@ -188,7 +188,7 @@ template <class Peer>
 Peer* adoptOwnMenu(Menu& menu);
 
 class OwnWidgetItemPeer final : public ItemPeer {
-  public:
+public:
     explicit OwnWidgetItemPeer(MenuItem& item);
     ~OwnWidgetItemPeer() override;
     Kind kind() const override { return Kind::OwnWidget; }
@@ -203,7 +203,7 @@ class OwnWidgetItemPeer final : public ItemPeer {
     // Writes the accelerator once the widget sits in a window's menus.
     void attached();
 
-  private:
+private:
     static void onActivate(GtkMenuItem* widget, gpointer self);
     static void onDestroy(GtkWidget* widget, gpointer self);
     void buildSubmenu();
@@ -217,14 +217,14 @@ class OwnWidgetItemPeer final : public ItemPeer {
 
 // A suite menu shown as a GtkMenu.
 class OwnWidgetMenuPeer final : public MenuPeer {
-  public:
+public:
     explicit OwnWidgetMenuPeer(Menu& menu);
     ~OwnWidgetMenuPeer() override;
     GtkWidget* widget() const { return widget_; }
     void itemInserted(int index) override;
     void itemRemoved(int index) override;
 
-  private:
+private:
     Menu& menu_;
     GtkWidget* widget_;  // owned reference
     std::vector<MenuItem*> shadow_;
@@ -232,7 +232,7 @@ class OwnWidgetMenuPeer final : public MenuPeer {
 
 // A suite item shown as a row of a menu model; it performs through the "mirabo" actions.
 class OwnModelItemPeer final : public ItemPeer {
-  public:
+public:
     explicit OwnModelItemPeer(MenuItem& item);
     ~OwnModelItemPeer() override;
     Kind kind() const override { return Kind::OwnModel; }
@@ -255,7 +255,7 @@ class OwnModelItemPeer final : public ItemPeer {
     const std::string& detailedAction() const { return detailed_; }
     GMenuModel* submenuModel() const;
 
-  private:
+private:
     void changed();
     static void onActivate(GSimpleAction* action, GVariant* parameter, gpointer self);
 
@@ -272,7 +272,7 @@ class OwnModelItemPeer final : public ItemPeer {
 
 // A suite menu shown as a menu model: sections stand for its separators.
 class OwnModelMenuPeer final : public MenuPeer {
-  public:
+public:
     explicit OwnModelMenuPeer(Menu& menu);
     ~OwnModelMenuPeer() override;
     GMenuModel* model() const { return G_MENU_MODEL(model_); }
@@ -280,7 +280,7 @@ class OwnModelMenuPeer final : public MenuPeer {
     void itemRemoved(int index) override;
     void rebuild();
 
-  private:
+private:
     Menu& menu_;
     GMenu* model_;  // owned reference
     std::vector<MenuItem*> shadow_;
@@ -289,7 +289,7 @@ class OwnModelMenuPeer final : public MenuPeer {
 // A separator of the suite in a host menu built from a model: a section of the suite's own
 // that the items after it go into.
 class OwnSectionPeer final : public ItemPeer {
-  public:
+public:
     OwnSectionPeer(GMenu* section, GMenu* parent);
     ~OwnSectionPeer() override;
     Kind kind() const override { return Kind::OwnSection; }
@@ -298,7 +298,7 @@ class OwnSectionPeer final : public ItemPeer {
     // The index of the row that links the section in its parent, or -1.
     int indexInParent() const;
 
-  private:
+private:
     GMenu* section_;  // owned reference
     GMenu* parent_;   // owned reference
 };

@@ -19,7 +19,7 @@ namespace tk::gtkmenu {
 // While one of these lives the mirror itself is changing GTK widgets or menu models; the
 // notifications GTK sends back meanwhile describe the mirror's own change, not the host's.
 class WritingToGtk {
-  public:
+public:
     WritingToGtk();
     ~WritingToGtk();
     WritingToGtk(const WritingToGtk&) = delete;

@@ -47,11 +47,10 @@ void HeadlessBackend::scheduleAction(double at, std::function<void()> action) {
 }
 
 bool HeadlessBackend::waitForEvents(double deadline) {
-    auto next = std::min_element(script_.begin(), script_.end(),
-                                 [](const ScriptItem& a, const ScriptItem& b) {
-                                     return a.at < b.at ||
-                                            (a.at == b.at && a.sequence < b.sequence);
-                                 });
+    auto next = std::min_element(
+        script_.begin(), script_.end(), [](const ScriptItem& a, const ScriptItem& b) {
+            return a.at < b.at || (a.at == b.at && a.sequence < b.sequence);
+        });
     if (next != script_.end() && next->at <= deadline) {
         ScriptItem item = std::move(*next);
         script_.erase(next);
@@ -67,8 +66,8 @@ bool HeadlessBackend::waitForEvents(double deadline) {
                     data.windowNumber = w->windowNumber();
                 }
             }
-            if (data.windowNumber == 0 && (data.type == KeyDown || data.type == KeyUp ||
-                                           data.type == FlagsChanged)) {
+            if (data.windowNumber == 0 &&
+                (data.type == KeyDown || data.type == KeyUp || data.type == FlagsChanged)) {
                 if (auto w = App().keyWindow()) {
                     data.windowNumber = w->windowNumber();
                 }
@@ -87,12 +86,13 @@ bool HeadlessBackend::waitForEvents(double deadline) {
 }
 
 void HeadlessBackend::dispatchToHost(const Event& event) {
-    hostEvents_.push_back(std::static_pointer_cast<const Event>(
-        const_cast<Event&>(event).shared_from_this()));
+    hostEvents_.push_back(
+        std::static_pointer_cast<const Event>(const_cast<Event&>(event).shared_from_this()));
     if (hostHandler_) {
         hostHandler_(event);
     }
-    if (event.type() == KeyDown && App().mainMenu() && App().mainMenu()->performKeyEquivalent(event)) {
+    if (event.type() == KeyDown && App().mainMenu() &&
+        App().mainMenu()->performKeyEquivalent(event)) {
         return;
     }
     if (auto w = event.window()) {

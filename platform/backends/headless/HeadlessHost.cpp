@@ -8,11 +8,23 @@
 namespace tk {
 
 const std::vector<std::string>& HeadlessHost::actionNames() {
-    static const std::vector<std::string> names = {
-        "orderFrontStandardAboutPanel:", "showPreferences:", "hide:", "hideOtherApplications:",
-        "unhideAllApplications:", "terminate:", "newDocument:", "openDocument:",
-        "performClose:", "undo:", "cut:", "copy:", "paste:", "selectAll:", "bold:", "italic:",
-        "performMiniaturize:"};
+    static const std::vector<std::string> names = {"orderFrontStandardAboutPanel:",
+                                                   "showPreferences:",
+                                                   "hide:",
+                                                   "hideOtherApplications:",
+                                                   "unhideAllApplications:",
+                                                   "terminate:",
+                                                   "newDocument:",
+                                                   "openDocument:",
+                                                   "performClose:",
+                                                   "undo:",
+                                                   "cut:",
+                                                   "copy:",
+                                                   "paste:",
+                                                   "selectAll:",
+                                                   "bold:",
+                                                   "italic:",
+                                                   "performMiniaturize:"};
     return names;
 }
 

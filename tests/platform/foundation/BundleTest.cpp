@@ -112,7 +112,7 @@ TEST(BundleTest, MissingFoldersAndDamagedInfoAreHandled) {
 // gettext picks the catalogue from the locale and LANGUAGE; the test sets both and puts them
 // back, together with the suite bundle.
 class LocalizedStringTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!haveMsgfmt()) {
             GTEST_SKIP() << "msgfmt is not installed";

@@ -102,7 +102,7 @@ TEST(HomeDirectoryTest, HomeVariableFirstThenPasswordDatabase) {
 }
 
 class FileManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tk::setLogSink([this](const std::string& m) { logged_.push_back(m); });
     }

@@ -16,8 +16,7 @@ tk::Class* listenerClass() {
     static tk::Class* c = [] {
         tk::Class* cls = tk::Class::define("TestListener", tk::Object::staticClass());
         cls->addMethod("heard:", [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
-            static_cast<Listener&>(self).heard.push_back(
-                a[0].object<tk::Notification>()->name());
+            static_cast<Listener&>(self).heard.push_back(a[0].object<tk::Notification>()->name());
             return {};
         });
         return cls;

@@ -108,7 +108,7 @@ std::string handMadeBinary(const std::vector<std::vector<std::uint32_t>>& arrays
 }
 
 class PropertyListTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tk::setLogSink([this](const std::string& m) { logged_.push_back(m); });
     }

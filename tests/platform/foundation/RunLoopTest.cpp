@@ -16,7 +16,8 @@ TEST_F(RunLoopTest, OneShotAndRepeatingTimersFireOnTheVirtualClock) {
     auto repeating = tk::Timer::scheduledTimer(
         0.01, [&](tk::Timer&) { ticks.push_back(now() - start); }, true);
     int once = 0;
-    auto oneShot = tk::Timer::scheduledTimer(0.025, [&](tk::Timer&) { ++once; }, false);
+    auto oneShot = tk::Timer::scheduledTimer(
+        0.025, [&](tk::Timer&) { ++once; }, false);
     runFor(0.05);
     ASSERT_EQ(ticks.size(), 5u);
     EXPECT_NEAR(ticks[0], 0.01, 1e-9);
@@ -32,7 +33,8 @@ TEST_F(RunLoopTest, OneShotAndRepeatingTimersFireOnTheVirtualClock) {
 
 TEST_F(RunLoopTest, TimersFireOnlyInTheirModesAndSkipMissedDates) {
     int fired = 0;
-    auto t = tk::make<tk::Timer>(0.1, [&](tk::Timer&) { ++fired; }, true);
+    auto t = tk::make<tk::Timer>(
+        0.1, [&](tk::Timer&) { ++fired; }, true);
     tk::RunLoop::current().addTimer(t, tk::ModalPanelRunLoopMode);
     runFor(0.5);  // default mode only
     EXPECT_EQ(fired, 0);
@@ -76,7 +78,11 @@ TEST_F(RunLoopTest, TimerKeepsItsTargetAliveAndSendsItself) {
 TEST_F(RunLoopTest, ZeroTimerScheduledWhileFiringWaitsForTheNextPass) {
     int inner = 0;
     tk::Timer::scheduledTimer(
-        0.0, [&](tk::Timer&) { tk::Timer::scheduledTimer(0.0, [&](tk::Timer&) { ++inner; }, false); },
+        0.0,
+        [&](tk::Timer&) {
+            tk::Timer::scheduledTimer(
+                0.0, [&](tk::Timer&) { ++inner; }, false);
+        },
         false);
     EXPECT_EQ(tk::RunLoop::current().fireDueTimers(tk::DefaultRunLoopMode), 1);
     EXPECT_EQ(inner, 0);

@@ -13,7 +13,7 @@ namespace tktest {
 
 // A fresh folder under $TMPDIR (or /tmp) for one test, removed with everything in it.
 class TemporaryFolder {
-  public:
+public:
     TemporaryFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/mirabo-test-XXXXXX";
@@ -47,7 +47,7 @@ class TemporaryFolder {
         return file;
     }
 
-  private:
+private:
     std::string path_;
 };
 

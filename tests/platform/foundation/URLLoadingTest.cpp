@@ -13,7 +13,7 @@ using tk::Value;
 using tktest::LoopbackHttpServer;
 
 class URLLoadingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tk::setLogSink([this](const std::string& m) { logged_.push_back(m); });
     }

@@ -20,17 +20,14 @@ class Derived : public Base {
 
 TK_DEFINE_CLASS(Base, "TestBase", tk::Object, {
     cls->addMethod("greet:", [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
-        return tk::Value("hello " + a[0].stringValue() + " from " +
-                         static_cast<Base&>(self).tag);
+        return tk::Value("hello " + a[0].stringValue() + " from " + static_cast<Base&>(self).tag);
     });
-    cls->addMethod("name", [](tk::Object&, tk::Sel, tk::Args) -> tk::Value {
-        return tk::Value("Base");
-    });
+    cls->addMethod("name",
+                   [](tk::Object&, tk::Sel, tk::Args) -> tk::Value { return tk::Value("Base"); });
 })
 TK_DEFINE_CLASS(Derived, "TestDerived", Base, {
-    cls->addMethod("name", [](tk::Object&, tk::Sel, tk::Args) -> tk::Value {
-        return tk::Value("Derived");
-    });
+    cls->addMethod(
+        "name", [](tk::Object&, tk::Sel, tk::Args) -> tk::Value { return tk::Value("Derived"); });
 })
 
 TEST(Selector, InterningMakesEqualNamesIdentical) {
@@ -47,8 +44,7 @@ TEST(Runtime, MessagesFindTheNearestImplementation) {
     EXPECT_EQ(b->send(tk::sel("name")).stringValue(), "Base");
     EXPECT_EQ(d->send(tk::sel("name")).stringValue(), "Derived");
     // Inherited from Base, running on the derived object.
-    EXPECT_EQ(d->performSelector(tk::sel("greet:"), "you").stringValue(),
-              "hello you from derived");
+    EXPECT_EQ(d->performSelector(tk::sel("greet:"), "you").stringValue(), "hello you from derived");
     EXPECT_TRUE(d->isKindOfClass(Base::staticClass()));
     EXPECT_FALSE(b->isKindOfClass(Derived::staticClass()));
     EXPECT_EQ(tk::Class::named("TestDerived"), Derived::staticClass());

@@ -13,8 +13,8 @@ TEST_F(ApplicationTest, NextEventHonoursMaskDequeueAndDeadline) {
     hb().schedule(now() + 0.2, mouse(tk::LeftMouseDown, 10, 10));
     double start = now();
     // Peeking leaves the event queued.
-    tk::EventPtr peeked = app().nextEvent(tk::AnyEventMask, tk::DistantFuture,
-                                          tk::DefaultRunLoopMode, false);
+    tk::EventPtr peeked =
+        app().nextEvent(tk::AnyEventMask, tk::DistantFuture, tk::DefaultRunLoopMode, false);
     ASSERT_TRUE(peeked);
     EXPECT_EQ(peeked->type(), tk::KeyDown);
     // A mouse-only mask skips the key and waits for the click at +0.2.
@@ -103,9 +103,9 @@ TEST_F(ApplicationTest, SendEventGoesThroughTheRuntimeSoItCanBeReplaced) {
 TEST_F(ApplicationTest, ActivationAndLaunchingPostTheirNotificationsOnce) {
     std::vector<std::string> heard;
     auto& c = tk::NotificationCenter::defaultCenter();
-    for (const auto& name : {tk::ApplicationDidFinishLaunchingNotification,
-                             tk::ApplicationDidBecomeActiveNotification,
-                             tk::ApplicationWillResignActiveNotification}) {
+    for (const auto& name :
+         {tk::ApplicationDidFinishLaunchingNotification, tk::ApplicationDidBecomeActiveNotification,
+          tk::ApplicationWillResignActiveNotification}) {
         c.addObserver(name, nullptr, [&](const tk::Notification& n) { heard.push_back(n.name()); });
     }
     app().finishLaunching();
