@@ -1,0 +1,67 @@
+"""Several applications share the global definition files: a global text snippet written by
+one host (here the test writes the file exactly as a host does, whole and by rename) reaches
+another running host when that host becomes active again, and shows in its Text Snippets
+menu."""
+
+import os
+import plistlib
+import time
+import unittest
+
+from harness import E2ETestCase, requires_x
+from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus,
+                           wait_tree)
+
+ACCESSIBILITY_MISSING = accessibility_missing()
+
+
+def snippet_titles(tree):
+    menus = menubar_menus(tree)
+    mirabo = find_node(menus[0], role="menu", name="Mirabo") if menus else None
+    snippets = find_node(mirabo, role="menu", name="Text Snippets") if mirabo else None
+    return [] if snippets is None else [c["name"] for c in snippets["children"]]
+
+
+@requires_x
+@unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
+class GlobalDefinitionsTest(E2ETestCase):
+    def start_host(self, session, title):
+        app = session.start([self.sample_host(), "--title", title], name=title,
+                            modules=[self.loader()], extra_env={"NO_AT_BRIDGE": "0"})
+        return app, session.wait_window(f"^{title}$", app)
+
+    def test_global_change_reaches_another_host_on_activation(self):
+        with self.session(dbus=True) as session:
+            install_suite(session.home)
+            writer, writer_window = self.start_host(session, "Writer Host")
+            reader, reader_window = self.start_host(session, "Reader Host")
+            tree = wait_tree(session, reader, lambda t: "Mirabo" in [
+                m["name"] for m in menubar_menus(t)[0]["children"]] if menubar_menus(t) else False)
+            self.assertIsNotNone(tree, "the suite did not start in the reader host")
+            self.assertNotIn("Greeting", snippet_titles(tree))
+
+            # The reader goes to the background; the writer saves a global snippet. Focus
+            # moving between two windows of one application is no change of application, so
+            # the host waits a moment before it counts itself inactive: so does the user here.
+            session.focus(writer_window)
+            time.sleep(1.0)
+            folder = os.path.join(session.home, "Library", "Application Support", "Mirabo")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, "MiraboTextSnippets.plist")
+            with open(path + ".new", "wb") as file:
+                plistlib.dump([{"Path": "Hello from the writer", "Trigger": "Greeting",
+                                "Selector": "", "isGlobal": True}], file)
+            os.replace(path + ".new", path)
+
+            # The reader becomes active again and picks the snippet up.
+            session.focus(reader_window)
+            tree = wait_tree(session, reader, lambda t: "Greeting" in snippet_titles(t))
+            if tree is None:
+                session.capture("snippet-not-picked-up")
+            self.assertIsNotNone(tree, "the reader host did not pick up the global snippet")
+            self.assertAlive(writer)
+            self.assertAlive(reader)
+
+
+if __name__ == "__main__":
+    unittest.main()
