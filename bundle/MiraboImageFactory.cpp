@@ -336,36 +336,30 @@ std::shared_ptr<tk::Cursor> MiraboImageFactory::makeCursorWithOverlayNamed(
     return tk::make<tk::Cursor>(canvas, kHotSpot);
 }
 
-std::shared_ptr<tk::Cursor> MiraboImageFactory::cursorH() {
-    FactoryState& s = state();
-    if (!s.cursorH) {
-        s.cursorH = makeCursorWithOverlayNamed("CursorH");
+namespace {
+// An overlay cursor in the current hue, made on first use and kept until the hue changes.
+std::shared_ptr<tk::Cursor> overlayCursor(std::shared_ptr<tk::Cursor>& slot, const char* name) {
+    if (!slot) {
+        slot = MiraboImageFactory::makeCursorWithOverlayNamed(name);
     }
-    return s.cursorH;
+    return slot;
+}
+}  // namespace
+
+std::shared_ptr<tk::Cursor> MiraboImageFactory::cursorH() {
+    return overlayCursor(state().cursorH, "CursorH");
 }
 
 std::shared_ptr<tk::Cursor> MiraboImageFactory::cursorV() {
-    FactoryState& s = state();
-    if (!s.cursorV) {
-        s.cursorV = makeCursorWithOverlayNamed("CursorV");
-    }
-    return s.cursorV;
+    return overlayCursor(state().cursorV, "CursorV");
 }
 
 std::shared_ptr<tk::Cursor> MiraboImageFactory::cursorHV() {
-    FactoryState& s = state();
-    if (!s.cursorHV) {
-        s.cursorHV = makeCursorWithOverlayNamed("CursorHV");
-    }
-    return s.cursorHV;
+    return overlayCursor(state().cursorHV, "CursorHV");
 }
 
 std::shared_ptr<tk::Cursor> MiraboImageFactory::cursorJog() {
-    FactoryState& s = state();
-    if (!s.cursorJog) {
-        s.cursorJog = makeCursorWithOverlayNamed("CursorJog");
-    }
-    return s.cursorJog;
+    return overlayCursor(state().cursorJog, "CursorJog");
 }
 
 void MiraboImageFactory::setResourceDirectory(std::optional<std::string> directory) {

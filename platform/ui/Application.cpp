@@ -17,24 +17,9 @@ std::shared_ptr<Application>& instance() {
     return *app;
 }
 
+// What the user aims at a window: a modal run drops it when aimed at another window.
 bool isUserInput(int type) {
-    switch (type) {
-        case LeftMouseDown:
-        case LeftMouseUp:
-        case RightMouseDown:
-        case RightMouseUp:
-        case OtherMouseDown:
-        case OtherMouseUp:
-        case LeftMouseDragged:
-        case RightMouseDragged:
-        case OtherMouseDragged:
-        case KeyDown:
-        case KeyUp:
-        case ScrollWheel:
-            return true;
-        default:
-            return false;
-    }
+    return (isPointerEventType(type) && type != MouseMoved) || type == KeyDown || type == KeyUp;
 }
 }  // namespace
 

@@ -40,6 +40,26 @@ constexpr std::uint32_t eventMaskFromType(int type) {
 }
 constexpr std::uint32_t AnyEventMask = 0xffffffffu;
 
+// Pointer events: button presses and releases, movement, drags and the scroll wheel.
+constexpr bool isPointerEventType(int type) {
+    switch (type) {
+        case LeftMouseDown:
+        case LeftMouseUp:
+        case RightMouseDown:
+        case RightMouseUp:
+        case OtherMouseDown:
+        case OtherMouseUp:
+        case MouseMoved:
+        case LeftMouseDragged:
+        case RightMouseDragged:
+        case OtherMouseDragged:
+        case ScrollWheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Modifier flags.
 enum ModifierFlags : std::uint32_t {
     AlphaShiftKeyMask = 1u << 16,

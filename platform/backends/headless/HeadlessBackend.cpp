@@ -10,24 +10,6 @@ namespace tk {
 namespace {
 class HeadlessWindowPeer : public WindowPeer {};
 
-bool isMouseEvent(int type) {
-    switch (type) {
-        case LeftMouseDown:
-        case LeftMouseUp:
-        case RightMouseDown:
-        case RightMouseUp:
-        case OtherMouseDown:
-        case OtherMouseUp:
-        case MouseMoved:
-        case LeftMouseDragged:
-        case RightMouseDragged:
-        case OtherMouseDragged:
-        case ScrollWheel:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -58,10 +40,10 @@ bool HeadlessBackend::waitForEvents(double deadline) {
         if (item.event) {
             EventData data = std::move(*item.event);
             data.timestamp = clock_;
-            if (isMouseEvent(data.type)) {
+            if (isPointerEventType(data.type)) {
                 mouse_ = data.location;
             }
-            if (data.windowNumber == 0 && isMouseEvent(data.type)) {
+            if (data.windowNumber == 0 && isPointerEventType(data.type)) {
                 if (auto w = App().windowAtPoint(data.location)) {
                     data.windowNumber = w->windowNumber();
                 }
