@@ -21,9 +21,7 @@ const tk::Sel kHandleEvent = tk::sel("handleEvent:");
 void passOnArgs(tk::Application& app, tk::Args args) {
     const tk::Method* method = app.getClass()->lookup(kHostSendEvent);
     if (method) {
-        // Held for the call: an exchange made meanwhile must not free the running code.
-        std::shared_ptr<const tk::IMP> imp = method->imp;
-        (*imp)(app, kHostSendEvent, args);
+        (*method->imp)(app, kHostSendEvent, args);
     }
 }
 

@@ -17,6 +17,10 @@ std::unordered_map<std::string, Class*>& registry() {
     static auto* r = new std::unordered_map<std::string, Class*>;
     return *r;
 }
+std::vector<std::shared_ptr<const IMP>>& removedImplementations() {
+    static auto* kept = new std::vector<std::shared_ptr<const IMP>>;
+    return *kept;
+}
 std::mutex& registryLock() {
     static auto* m = new std::mutex;
     return *m;
@@ -42,8 +46,9 @@ Value Object::send(Sel sel, Args args) {
         log("*** -[" + getClass()->name() + " " + sel.name() + "]: unrecognized selector");
         return Value();
     }
-    std::shared_ptr<const IMP> imp = m->imp;
-    return (*imp)(*this, sel, args);
+    // No reference is taken for the call: implementations removed from a class are kept
+    // for the life of the process (see class_removeMethods), so the running code stays.
+    return (*m->imp)(*this, sel, args);
 }
 
 std::string Object::description() const {
@@ -99,8 +104,21 @@ void Class::addClassMethod(std::string_view name, IMP imp, std::string types) {
 
 const Method* Class::lookup(Sel sel) const {
     unsigned generation = gGeneration.load(std::memory_order_relaxed);
+    CacheSlot& slot = fast_[sel.hash() / alignof(std::string) % kFastSlots];
+    if (cacheGeneration_ == generation && slot.sel == sel) {
+        return slot.method;
+    }
+    const Method* found = lookupSlow(sel);
+    slot.sel = sel;
+    slot.method = found;
+    return found;
+}
+
+const Method* Class::lookupSlow(Sel sel) const {
+    unsigned generation = gGeneration.load(std::memory_order_relaxed);
     if (cacheGeneration_ != generation) {
         cache_.clear();
+        fast_.fill(CacheSlot{});
         cacheGeneration_ = generation;
     } else {
         auto it = cache_.find(sel);
@@ -143,6 +161,10 @@ void class_removeMethods(Class* cls, MethodList* list) {
         for (MethodList* own : cls->lists_) {
             for (auto it = own->methods.begin(); it != own->methods.end(); ++it) {
                 if (it->name == gone.name) {
+                    // A removed implementation may be running right now (a method that
+                    // exchanges its own class's methods); messages call it without taking
+                    // a reference, so it is kept. Exchanges are few and made once.
+                    removedImplementations().push_back(it->imp);
                     own->methods.erase(it);
                     removed = true;
                     break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -119,6 +120,15 @@ private:
     Class* meta_ = nullptr;
     bool isMeta_ = false;
     std::vector<MethodList*> lists_;  // front is searched first
+    // A small direct-mapped cache in front of the map: the host's event path sends the same
+    // few selectors for every event, and a hash-map probe would cost more than the rest.
+    struct CacheSlot {
+        Sel sel;
+        const Method* method = nullptr;
+    };
+    static constexpr std::size_t kFastSlots = 64;
+    const Method* lookupSlow(Sel sel) const;
+    mutable std::array<CacheSlot, kFastSlots> fast_{};
     mutable std::unordered_map<Sel, const Method*> cache_;
     mutable unsigned cacheGeneration_ = 0;
 };
