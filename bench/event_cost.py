@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""What the suite adds to every input event of a real GTK3 application.
+
+Starts the host under Xvfb again and again, alternating two set-ups in the same run: without
+the suite, and with the suite installed (its default activation table, so that pointer
+motion matches nothing and goes on to the host). A probe module (bench/eventcost.c, compiled
+here) puts pointer motion events over the host's text view into GDK's queue one at a time and
+lets the main loop dispatch each; it reports the processor time per event. Prints the medians
+and the suite's extra cost against the plain host.
+
+    bench/event_cost.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host]
+
+The goal: an event the suite does not use costs at most 10 % more."""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from harness import Session  # noqa: E402 (the path is set just above)
+
+GOAL_PERCENT = 10.0
+
+
+def compile_probe(folder):
+    probe = os.path.join(folder, "eventcost-probe.so")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "gtk+-3.0"], check=True,
+                           capture_output=True, text=True).stdout.split()
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe,
+                    os.path.join(ROOT, "bench", "eventcost.c"), *flags], check=True)
+    return probe
+
+
+def measure(session, argv, modules, home, events):
+    """Processor and wall nanoseconds per event, and whether the suite's menu was there."""
+    env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1",
+                                              "EVENT_PROBE_COUNT": str(events)})
+    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
+    try:
+        _, err = process.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        raise RuntimeError(f"{argv[0]} did not finish within 120 s")
+    for line in err.decode("utf-8", "replace").splitlines():
+        if line.startswith("EVENT-PROBE motion "):
+            fields = line.split()
+            return int(fields[4]), int(fields[6]), fields[8] == "yes"
+    raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
+                       err.decode("utf-8", "replace")[-2000:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--events", type=int, default=20000)
+    parser.add_argument("--hosts", default="mousepad,sample-host")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    loader = os.path.join(build, "stage", "lib", "libmirabo-loader.so")
+    bundle = os.path.join(build, "stage", "Mirabo.bundle")
+    sample = os.path.join(build, "samples", "host", "mirabo-sample-host")
+    for path in (loader, os.path.join(bundle, "Contents", "Linux", "Mirabo.so"), sample):
+        if not os.path.exists(path):
+            sys.exit(f"missing {path}: build the project first (cmake --build {build})")
+    hosts = {"mousepad": ["mousepad"], "sample-host": [sample]}
+
+    with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
+            Session("event-cost-bench", dbus=True) as session:
+        probe = compile_probe(folder)
+        homes = {}
+        for name in ("bare", "installed"):
+            home = os.path.join(folder, name)
+            for sub in (".config", ".local/share", ".cache"):
+                os.makedirs(os.path.join(home, sub))
+            homes[name] = home
+        shutil.copytree(bundle, os.path.join(homes["installed"], "Library", "InputManagers",
+                                             "Mirabo", "Mirabo.bundle"))
+        setups = {"plain": ([probe], homes["bare"]), "suite": ([probe, loader], homes["installed"])}
+
+        failed = False
+        for host in args.hosts.split(","):
+            argv = hosts[host]
+            results = {setup: [] for setup in setups}
+            for _ in range(args.runs):
+                for setup, (modules, home) in setups.items():
+                    cpu, wall, suite = measure(session, argv, modules, home, args.events)
+                    if suite != (setup == "suite"):
+                        raise RuntimeError(f"{host}: the suite was {'' if suite else 'not '}"
+                                           f"present in the {setup} set-up")
+                    results[setup].append((cpu, wall))
+            print(f"{host} ({args.runs} runs of {args.events} motion events each, medians)")
+            for setup in setups:
+                cpu = statistics.median(r[0] for r in results[setup])
+                wall = statistics.median(r[1] for r in results[setup])
+                print(f"  {setup:6} processor {cpu / 1000:7.2f} us/event   wall {wall / 1000:7.2f} us/event")
+            # Runs of one round follow each other, so their ratio cancels most of what other
+            # work on the machine does to the times.
+            extra = statistics.median(100.0 * (s[0] - p[0]) / p[0]
+                                      for p, s in zip(results["plain"], results["suite"]))
+            ok = extra <= GOAL_PERCENT
+            failed = failed or not ok
+            print(f"  suite extra processor time per event (median of the rounds): {extra:+.1f} % "
+                  f"(goal <= {GOAL_PERCENT:g} %)  {'ok' if ok else 'OVER GOAL'}")
+        return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,124 @@
+/* A GTK module that measures what one input event costs the application it is loaded into.
+ * A while after start-up (long enough for other modules to have settled), it puts pointer
+ * motion events over the first text view (or the first window) into GDK's queue one at a
+ * time and lets the main loop dispatch each, timing the processor time of the whole round.
+ * It prints one line to stderr and ends the process:
+ *   EVENT-PROBE motion <events> cpu-ns <per event> wall-ns <per event> suite <yes|no>
+ * Compiled by bench/event_cost.py; not part of the product. */
+#define _GNU_SOURCE
+#include <gtk/gtk.h>
+#include <link.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+static long long nanos(clockid_t clock) {
+    struct timespec t;
+    clock_gettime(clock, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+static GtkWidget* find_text_view(GtkWidget* widget) {
+    if (GTK_IS_TEXT_VIEW(widget)) {
+        return widget;
+    }
+    if (!GTK_IS_CONTAINER(widget)) {
+        return NULL;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = NULL;
+    for (GList* l = children; l && !found; l = l->next) {
+        found = find_text_view(GTK_WIDGET(l->data));
+    }
+    g_list_free(children);
+    return found;
+}
+
+/* Whether the suite's shared object is loaded in this process. */
+static int find_suite(struct dl_phdr_info* info, size_t size, void* found) {
+    (void)size;
+    if (info->dlpi_name && g_str_has_suffix(info->dlpi_name, "/Mirabo.so")) {
+        *(gboolean*)found = TRUE;
+    }
+    return 0;
+}
+
+static gboolean suite_present(void) {
+    gboolean found = FALSE;
+    dl_iterate_phdr(find_suite, &found);
+    return found;
+}
+
+static GdkWindow* target_window(void) {
+    GList* toplevels = gtk_window_list_toplevels();
+    GdkWindow* target = NULL;
+    for (GList* l = toplevels; l && !target; l = l->next) {
+        GtkWidget* window = GTK_WIDGET(l->data);
+        if (!gtk_widget_get_visible(window) ||
+            gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL) {
+            continue;
+        }
+        GtkWidget* text = find_text_view(window);
+        if (text && gtk_widget_get_realized(text)) {
+            target = gtk_text_view_get_window(GTK_TEXT_VIEW(text), GTK_TEXT_WINDOW_TEXT);
+        } else {
+            target = gtk_widget_get_window(window);
+        }
+    }
+    g_list_free(toplevels);
+    return target;
+}
+
+static gboolean measure(gpointer data) {
+    (void)data;
+    GdkWindow* window = target_window();
+    if (!window) {
+        fprintf(stderr, "EVENT-PROBE no window\n");
+        _exit(2);
+    }
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    int width = gdk_window_get_width(window);
+    int height = gdk_window_get_height(window);
+    const char* count_text = g_getenv("EVENT_PROBE_COUNT");
+    int count = count_text ? atoi(count_text) : 20000;
+
+    long long cpu = 0;
+    long long wall = 0;
+    for (int round = 0; round < 2; ++round) {
+        /* The first round warms caches and lazily made state up; only the second counts. */
+        long long cpu0 = nanos(CLOCK_THREAD_CPUTIME_ID);
+        long long wall0 = nanos(CLOCK_MONOTONIC);
+        for (int i = 0; i < count; ++i) {
+            GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+            event->motion.window = g_object_ref(window);
+            event->motion.time = (guint32)(i + 1);
+            event->motion.x = 5 + i % (width > 10 ? width - 10 : 1);
+            event->motion.y = 5 + (i / 7) % (height > 10 ? height - 10 : 1);
+            event->motion.x_root = event->motion.x;
+            event->motion.y_root = event->motion.y;
+            gdk_event_set_device(event, pointer);
+            gdk_event_set_source_device(event, pointer);
+            gdk_event_put(event);
+            gdk_event_free(event);
+            while (gtk_events_pending()) {
+                gtk_main_iteration_do(FALSE);
+            }
+        }
+        cpu = nanos(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+        wall = nanos(CLOCK_MONOTONIC) - wall0;
+    }
+    fprintf(stderr, "EVENT-PROBE motion %d cpu-ns %lld wall-ns %lld suite %s\n", count,
+            cpu / count, wall / count, suite_present() ? "yes" : "no");
+    fflush(stderr);
+    _exit(0);
+    return G_SOURCE_REMOVE;
+}
+
+G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv) {
+    (void)argc;
+    (void)argv;
+    const char* delay = g_getenv("EVENT_PROBE_DELAY_MS");
+    g_timeout_add(delay ? (guint)atoi(delay) : 2500, measure, NULL);
+}
