@@ -14,27 +14,15 @@ The goal: an event the suite does not use costs at most 10 % more."""
 
 import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-
-from harness import Session  # noqa: E402 (the path is set just above)
+from bench_support import ROOT, Built, compile_probe, make_home
+from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 GOAL_PERCENT = 10.0
-
-
-def compile_probe(folder):
-    probe = os.path.join(folder, "eventcost-probe.so")
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "gtk+-3.0"], check=True,
-                           capture_output=True, text=True).stdout.split()
-    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe,
-                    os.path.join(ROOT, "bench", "eventcost.c"), *flags], check=True)
-    return probe
 
 
 def measure(session, argv, modules, home, events):
@@ -65,27 +53,15 @@ def main():
     parser.add_argument("--hosts", default="mousepad,sample-host")
     args = parser.parse_args()
 
-    build = os.path.abspath(args.build)
-    loader = os.path.join(build, "stage", "lib", "libmirabo-loader.so")
-    bundle = os.path.join(build, "stage", "Mirabo.bundle")
-    sample = os.path.join(build, "samples", "host", "mirabo-sample-host")
-    for path in (loader, os.path.join(bundle, "Contents", "Linux", "Mirabo.so"), sample):
-        if not os.path.exists(path):
-            sys.exit(f"missing {path}: build the project first (cmake --build {build})")
-    hosts = {"mousepad": ["mousepad"], "sample-host": [sample]}
+    built = Built(args.build)
+    hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host]}
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("event-cost-bench", dbus=True) as session:
-        probe = compile_probe(folder)
-        homes = {}
-        for name in ("bare", "installed"):
-            home = os.path.join(folder, name)
-            for sub in (".config", ".local/share", ".cache"):
-                os.makedirs(os.path.join(home, sub))
-            homes[name] = home
-        shutil.copytree(bundle, os.path.join(homes["installed"], "Library", "InputManagers",
-                                             "Mirabo", "Mirabo.bundle"))
-        setups = {"plain": ([probe], homes["bare"]), "suite": ([probe, loader], homes["installed"])}
+        probe = compile_probe(folder, "eventcost.c")
+        homes = {name: make_home(folder, name) for name in ("bare", "installed")}
+        built.install(homes["installed"])
+        setups = {"plain": ([probe], homes["bare"]), "suite": ([probe, built.loader], homes["installed"])}
 
         failed = False
         for host in args.hosts.split(","):

@@ -182,6 +182,14 @@ tk::EventPtr flickwellNextEventMatchingMask(tk::Application& app, std::uint32_t 
     return nextEventKeepingCopy(app, args).object<tk::Event>();
 }
 
+void miraboHostSendEvent(const tk::EventPtr& event) {
+    if (!event) {
+        return;
+    }
+    static const tk::Sel plain = tk::sel("sendEvent:");
+    tk::App().send(MiraboMouseHandling::isActivated() ? kHostSendEvent : plain, {tk::Value(event)});
+}
+
 tk::Point miraboGestureStartPoint(const tk::Application&) {
     return MiraboGestureStartPoint;
 }

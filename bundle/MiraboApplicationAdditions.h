@@ -41,3 +41,12 @@ tk::Point miraboGestureStartPoint(const tk::Application& app);
 
 // Whether the type is one of the mouse event types whose dequeued copy is kept.
 bool miraboIsMouseEventType(int type);
+
+// Whether an event type (0 to 27) is in a set of types given as bits, bit n for type n.
+inline bool miraboEventTypeIn(std::uint32_t set, int type) {
+    return type >= 0 && type <= 27 && ((set >> type) & 1u) != 0;
+}
+
+// Hands an event to the host's own "sendEvent:", bypassing the suite's dispatch once the
+// mouse handler is active (the loops of its actions give back what they do not use).
+void miraboHostSendEvent(const tk::EventPtr& event);

@@ -107,6 +107,10 @@ public:
     bool weakMatchUnique() const { return weakMatchUnique_; }
     bool updatingMenu() const { return updatingMenu_; }
 
+protected:
+    // For searches of a subclass that start the working state afresh.
+    void setWeakMatch(const tk::MenuItemPtr& item) { weakMatch_ = item; }
+
 private:
     std::optional<tk::Date> timeStamp_;
     MiraboSettingsPtr settings_;

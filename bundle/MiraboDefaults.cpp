@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bundle/Mirabo.h"
+#include "bundle/MiraboGestureFeedbackView.h"
 #include "bundle/MiraboImageFactory.h"
 #include "bundle/MiraboMouseHandling.h"
 #include "platform/foundation/FileManager.h"
@@ -205,6 +206,7 @@ void MiraboDefaults::updateDefaults() {
     MiraboGestureMakesKey = makeGestureWindowKey_;
     MiraboGesturesDrawFeedback = drawsFeedback_;
     MiraboImageFactory::setHue(flavor_);
+    MiraboGestureFeedbackView::setHue(flavor_);
     if (tk::MenuItemPtr item = mrMenu_.lock()) {
         item->setImage(MiraboImageFactory::cursorImage());
     }

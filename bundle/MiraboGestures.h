@@ -4,13 +4,24 @@
 #include <string>
 
 #include "bundle/MiraboCommon.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
 
 // The gestures component: fires the menu item defined for a finished mouse gesture. While
 // the gesture editor learns a gesture (training), a finished gesture goes to the editor
 // instead.
+//
+// A definition names either an item of the host's menus (found by its path, else by its
+// unique action) or, with the prefix "Context Menu: ", an item of the context menu of the
+// view under the gesture's start point. Menu items fire on the next pass of the run loop,
+// after the gesture's own loop has returned; context-menu items fire at once, while the
+// view that answered the menu is still the one under the gesture.
 class MiraboGestures : public MiraboCommon {
     TK_OBJECT(MiraboGestures)
 public:
+    // The prefix of a definition's path that names an item of a view's context menu.
+    static constexpr const char* ContextMenuPrefix = "Context Menu: ";
+
     static std::shared_ptr<MiraboGestures> create();
     // The component initialised last (the host has one); null before the first.
     static std::shared_ptr<MiraboGestures> activeInstance();
@@ -22,6 +33,21 @@ public:
     bool training() const { return training_; }
     void setTraining(bool training) { training_ = training; }
 
+    // Fires the item of the first definition of the gesture whose item is found and
+    // enabled (making the window under the gesture key first when makeKey is set); beeps
+    // when none fires. In training the gesture goes to the editor instead.
+    virtual void processGesture(const std::string& gesture, bool makeKey);
+    // The context-menu search: only an item whose path is exactly the definition's path
+    // (without the prefix) counts; an item found by its action alone does not.
+    using MiraboCommon::findMenuItem;
+    virtual tk::MenuItemPtr findMenuItem(const MiraboSetting& setting, tk::Menu& menu);
+    // Makes the window under the gesture key, unless the gesture began in the key window
+    // or one of its drawers.
+    virtual void checkForKeyWindow();
+
 private:
+    // Fires the definition's context-menu item; false when it could not be found.
+    bool performContextMenuItem(const MiraboSetting& setting);
+
     bool training_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Cursor.h"
 
 namespace tk {
 
@@ -58,6 +59,7 @@ std::shared_ptr<Application> Application::shared() {
 
 void Application::reset() {
     instance().reset();
+    Cursor::resetStack();
 }
 
 // ---------------------------------------------------------------- input
@@ -252,6 +254,20 @@ WindowPtr Application::windowAtPoint(Point p, const Window* excluded) const {
         }
     }
     return best;
+}
+
+Id Application::makeWindowsPerform(Sel selector, WindowOrder order) {
+    // A copy: a window may be ordered or closed by the message.
+    for (const auto& w : windows()) {
+        if ((order == WindowOrder::FrontToBack && !w->isVisible()) ||
+            !w->respondsToSelector(selector)) {
+            continue;
+        }
+        if (Value r = w->send(selector); Id found = r.object<Object>()) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 void Application::windowCreated(const WindowPtr& window) {

@@ -76,6 +76,11 @@ public:
     WindowPtr windowWithNumber(int number) const;
     // The frontmost visible window at a screen point, leaving out the excluded one.
     WindowPtr windowAtPoint(Point p, const Window* excluded = nullptr) const;
+    // Sends the selector (no arguments) through the runtime to the windows and answers the
+    // first non-nil result. FrontToBack: the visible windows, front first; ListOrder: every
+    // window, in the order the application keeps them.
+    enum class WindowOrder { FrontToBack, ListOrder };
+    Id makeWindowsPerform(Sel selector, WindowOrder order);
 
     // --- actions ---
     // Sends the action to the target, or without one to the first responder chain of the

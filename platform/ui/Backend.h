@@ -28,6 +28,11 @@ public:
     virtual void levelChanged() {}
     virtual void ignoresMouseEventsChanged() {}
     virtual void contentChanged() {}  // views added, removed or in need of display
+    virtual void alphaValueChanged() {}
+    virtual void shadowChanged() {}  // switched on or off, or the shape to cast it from changed
+    virtual void backgroundColorChanged() {}
+    // Draws the window's views now, before answering.
+    virtual void display() {}
 };
 
 // What a backend does for a menu or item that it mirrors from the host's real menus, or
@@ -88,6 +93,15 @@ public:
     virtual int runAlert(const AlertSpec& alert) = 0;
     virtual std::unique_ptr<WindowPeer> createWindowPeer(Window& window) = 0;
     virtual void setCursor(const std::shared_ptr<Cursor>& /*cursor*/) {}
+    // Raw pointer tracking: the pointer stays frozen where it is, and every movement of the
+    // mouse arrives as a MouseMoved event whose deltaX and deltaY carry the raw movement (x
+    // rightward, y downward, as pointing devices count), at the frozen location. The trigger
+    // is the event that starts the tracking.
+    // Answers false when the pointer cannot be tracked (it then moves as usual and no deltas
+    // arrive). Ending is harmless when nothing is tracked, and always unfreezes the pointer.
+    virtual bool beginRawPointerTracking(const Event& /*trigger*/) { return false; }
+    virtual void endRawPointerTracking() {}
+    virtual bool isTrackingRawPointer() const { return false; }
     // The main menu of the host changed; a backend that mirrors it may attach peers.
     virtual void mainMenuChanged(const std::shared_ptr<Menu>& /*menu*/) {}
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/runtime/Object.h"
@@ -23,6 +24,18 @@ public:
 
     const std::shared_ptr<Image>& image() const { return image_; }
     Point hotSpot() const { return hotSpot_; }
+
+    // The cursor stack: push() shows this cursor and remembers the one shown before; pop()
+    // shows the remembered one again (the backend's default cursor at the bottom). Popping
+    // an empty stack does nothing, so an unbalanced pop cannot take away the host's cursor
+    // twice. Both tell the backend through setCursor().
+    void push() const;
+    static void pop();
+    // The cursor on top of the stack (null: the default cursor is showing).
+    static std::shared_ptr<Cursor> current();
+    static std::size_t stackDepth();
+    // Forgets the stack without telling the backend (a new application or backend).
+    static void resetStack();
 
     // The backend's native cursor made from this one, if it made one yet.
     const std::shared_ptr<void>& backendCursor() const { return backendCursor_; }

@@ -177,6 +177,15 @@ public:
     std::int64_t eventNumber() const { return d_.eventNumber; }
     const std::shared_ptr<void>& native() const { return d_.native; }
     const EventData& data() const { return d_; }
+    // Turns an event the suite made into a scroll-wheel event with these deltas (in lines,
+    // positive toward the start of the document). The one change an event allows, and only
+    // on an event nobody else has seen yet.
+    void setScrollWheelDeltas(double deltaX, double deltaY) {
+        d_.type = ScrollWheel;
+        d_.deltaX = deltaX;
+        d_.deltaY = deltaY;
+        d_.deltaZ = 0;
+    }
 
     bool isMouseDown() const {
         return d_.type == LeftMouseDown || d_.type == RightMouseDown || d_.type == OtherMouseDown;

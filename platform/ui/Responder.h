@@ -15,6 +15,8 @@ public:
     void setNextResponder(const std::shared_ptr<Responder>& next) { next_ = next; }
     // Sends the action to the first object in the chain from here that implements it.
     bool tryToPerform(Sel action, const Value& argument);
+    // Whether the object takes the keyboard focus when asked to (views that edit or select).
+    virtual bool acceptsFirstResponder() const { return false; }
 
 private:
     std::weak_ptr<Responder> next_;

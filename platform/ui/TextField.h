@@ -17,6 +17,7 @@ public:
     void setDelegate(const Id& delegate) { delegate_ = delegate; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
+    bool acceptsFirstResponder() const override { return editable_; }
 
     // What typing does: the text changes and the delegate hears of it.
     void userTyped(const std::string& text);

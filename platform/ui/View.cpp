@@ -135,6 +135,13 @@ void View::displayIfNeeded() {
     }
 }
 
+void View::display() {
+    needsDisplay_ = true;
+    if (auto w = window()) {
+        w->display();
+    }
+}
+
 std::shared_ptr<Menu> View::menuForEvent(const Event&) {
     return menu_;
 }

@@ -44,6 +44,11 @@ public:
     virtual void drawRect(const Rect& dirty);
     // Draws this view and its subviews if they need it; the backends call this.
     void displayIfNeeded();
+    // Draws the view now, before answering (through its window's backend).
+    void display();
+    // Whether drawRect() paints; such views get a drawing surface of their own from a backend
+    // that shows controls as native widgets.
+    virtual bool drawsItself() const { return false; }
 
     // A context menu for a mouse event in the view; none by default.
     virtual std::shared_ptr<Menu> menuForEvent(const Event& event);

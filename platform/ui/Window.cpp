@@ -196,6 +196,50 @@ void Window::setIgnoresMouseEvents(bool ignores) {
     }
 }
 
+void Window::setAlphaValue(double alpha) {
+    alpha = alpha < 0.0 ? 0.0 : alpha > 1.0 ? 1.0 : alpha;
+    if (alpha == alpha_) {
+        return;
+    }
+    alpha_ = alpha;
+    if (peer_) {
+        peer_->alphaValueChanged();
+    }
+}
+
+void Window::setHasShadow(bool hasShadow) {
+    if (hasShadow == hasShadow_) {
+        return;
+    }
+    hasShadow_ = hasShadow;
+    if (peer_) {
+        peer_->shadowChanged();
+    }
+}
+
+void Window::invalidateShadow() {
+    if (peer_) {
+        peer_->shadowChanged();
+    }
+}
+
+void Window::setBackgroundColor(const Color& color) {
+    if (color == background_) {
+        return;
+    }
+    background_ = color;
+    if (peer_) {
+        peer_->backgroundColorChanged();
+    }
+}
+
+void Window::display() {
+    // A window never shown has nothing on screen to bring up to date.
+    if (peer_) {
+        peer_->display();
+    }
+}
+
 void Window::setContentView(const ViewPtr& view) {
     if (view == content_) {
         return;

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
@@ -58,14 +60,47 @@ public:
     bool canBecomeKeyWindow() const { return canBecomeKey_; }
     void setCanBecomeKeyWindow(bool can) { canBecomeKey_ = can; }
     bool ignoresMouseEvents() const { return ignoresMouse_; }
+    // Whether the window wants MouseMoved events while it is key (off by default: they are
+    // many and few windows need them).
+    bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+    void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
     void setIgnoresMouseEvents(bool ignores);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // The opacity of the whole window, from 0.0 (invisible) to 1.0.
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+    bool hasShadow() const { return hasShadow_; }
+    void setHasShadow(bool hasShadow);
+    // The shape of the drawing changed, so a shadow cast from it must be made again.
+    void invalidateShadow();
+    // What the window shows where no view draws; the clear colour leaves it transparent.
+    const Color& backgroundColor() const { return background_; }
+    void setBackgroundColor(const Color& color);
+    // Draws the window's views now rather than on the next pass of the loop.
+    void display();
     bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
     void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
     // Set for drawers (which hit testing of the suite leaves out).
     bool isDrawer() const { return drawer_; }
     void setDrawer(bool drawer) { drawer_ = drawer; }
+    // The drawers attached to this window, in the order they were attached. Each drawer is a
+    // window of its own (isDrawer()); this window only refers to them.
+    std::vector<std::shared_ptr<Window>> drawers() const {
+        std::vector<std::shared_ptr<Window>> result;
+        for (const auto& d : drawers_) {
+            if (auto s = d.lock()) {
+                result.push_back(std::move(s));
+            }
+        }
+        return result;
+    }
+    void addDrawer(const std::shared_ptr<Window>& drawer) {
+        if (drawer) {
+            drawer->setDrawer(true);
+            drawers_.push_back(drawer);
+        }
+    }
     // For panels: a frame name under which the host keeps the frame.
     void setFrameAutosaveName(std::string name) { autosaveName_ = std::move(name); }
     const std::string& frameAutosaveName() const { return autosaveName_; }
@@ -115,9 +150,14 @@ private:
     bool visible_ = false;
     bool canBecomeKey_ = true;
     bool ignoresMouse_ = false;
+    bool acceptsMouseMoved_ = false;
     bool opaque_ = true;
+    double alpha_ = 1.0;
+    bool hasShadow_ = true;
+    Color background_ = Color::windowBackgroundColor();
     bool releasedWhenClosed_ = false;
     bool drawer_ = false;
+    std::vector<std::weak_ptr<Window>> drawers_;
     std::string autosaveName_;
     ViewPtr content_;
     std::weak_ptr<Responder> firstResponder_;

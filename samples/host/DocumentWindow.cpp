@@ -69,6 +69,29 @@ void reportOnActivate(GtkWidget* child, gpointer) {
 
 }  // namespace
 
+namespace {
+
+gboolean onButton(GtkWidget*, GdkEventButton* event, gpointer) {
+    report("BUTTON", std::string(event->type == GDK_BUTTON_RELEASE ? "release " : "press ") +
+                         std::to_string(event->button));
+    return FALSE;
+}
+
+void onAdjustment(GtkAdjustment* adjustment, gpointer) {
+    report("SCROLLED", std::to_string(gtk_adjustment_get_value(adjustment)) + " " +
+                           std::to_string(gtk_adjustment_get_step_increment(adjustment)));
+}
+
+void reportInput(GtkWidget* scrolled) {
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+    g_signal_connect(view, "button-press-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(view, "button-release-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)),
+                     "value-changed", G_CALLBACK(onAdjustment), nullptr);
+}
+
+}  // namespace
+
 DocumentWindow::DocumentWindow(SampleHost& host, const std::string& title)
     : host_(host),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
@@ -98,6 +121,9 @@ DocumentWindow::DocumentWindow(SampleHost& host, const std::string& title)
     fillText();
     gtk_container_add(GTK_CONTAINER(scrolled), textView_);
     gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+    if (host_.options().reportInput) {
+        reportInput(scrolled);
+    }
 
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(textView_);

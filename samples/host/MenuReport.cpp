@@ -10,8 +10,21 @@ void report(const char* kind, const std::string& text) {
     std::fflush(stdout);
 }
 
+namespace {
+bool reportTimes = false;
+}  // namespace
+
+void setReportTimes(bool on) {
+    reportTimes = on;
+}
+
 void reportAction(const std::string& path) {
+    // Read first, so that writing the line does not count.
+    const gint64 at = g_get_monotonic_time();
     report("ACTION", path);
+    if (reportTimes) {
+        report("ACTION_TIME", std::to_string(at) + " " + path);
+    }
 }
 
 std::string titleOf(GtkMenuItem* item) {

@@ -11,8 +11,11 @@ namespace sample {
 // Writes "<kind> <text>" as one line and flushes it.
 void report(const char* kind, const std::string& text);
 
-// Writes "ACTION <path>": the menu item at that path has been performed.
+// Writes "ACTION <path>": the menu item at that path has been performed. With times on, it
+// is followed by "ACTION_TIME <microseconds> <path>", the monotonic clock's reading
+// (g_get_monotonic_time) when the action ran, for measurements of the suite's latency.
 void reportAction(const std::string& path);
+void setReportTimes(bool on);
 
 // The title of a menu item as the user reads it: mnemonic underscores removed.
 std::string titleOf(GtkMenuItem* item);

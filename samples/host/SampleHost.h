@@ -15,6 +15,11 @@ struct SampleHostOptions {
     bool menubar = true;
     int lines = 200;
     int windows = 1;
+    // Writes "BUTTON press|release <n>" for button events that reach the text view and
+    // "SCROLLED <value> <step>" when its vertical adjustment moves.
+    bool reportInput = false;
+    // On SIGUSR2 the main thread stays busy for 3 seconds, as a hung application's does.
+    bool stallOnUsr2 = false;
 };
 
 // The application: its options, the "app" actions shared by every window, and the open

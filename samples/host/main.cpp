@@ -2,9 +2,11 @@
 // end-to-end tests and the demos. It links no Mirabo code. Every menu item it performs
 // writes "ACTION <menu path>" to standard output.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +20,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirabo-sample-host [--title TITLE] [--no-menubar] [--lines N] [--windows N]\n"
+    "                          [--report-input] [--report-times] [--stall-on-usr2]\n"
     "  --title TITLE  title of the first window (default \"Sample Host\")\n"
     "  --no-menubar   windows without any menubar\n"
     "  --lines N      lines of text in each window (default 200)\n"
-    "  --windows N    document windows opened at start (default 1)\n";
+    "  --windows N    document windows opened at start (default 1)\n"
+    "  --report-input report button events of the text view and its scrolling\n"
+    "  --report-times also write \"ACTION_TIME <monotonic microseconds> <path>\"\n"
+    "  --stall-on-usr2 on SIGUSR2, keep the main thread busy for 3 seconds (a hung host)\n";
 
 std::optional<int> parseCount(const char* text, int minimum, int maximum) {
     char* end = nullptr;
@@ -41,6 +47,18 @@ std::optional<sample::SampleHostOptions> parseOptions(int argc, char** argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--no-menubar") {
             options.menubar = false;
+            continue;
+        }
+        if (option == "--report-input") {
+            options.reportInput = true;
+            continue;
+        }
+        if (option == "--report-times") {
+            sample::setReportTimes(true);
+            continue;
+        }
+        if (option == "--stall-on-usr2") {
+            options.stallOnUsr2 = true;
             continue;
         }
         if (option == "--help" || option == "-h") {
@@ -71,6 +89,14 @@ std::optional<sample::SampleHostOptions> parseOptions(int argc, char** argv) {
     return options;
 }
 
+// Stands for a host that hangs: nothing runs on the main thread meanwhile.
+gboolean stall(gpointer) {
+    sample::report("STALLING", "3 s");
+    g_usleep(3 * G_USEC_PER_SEC);
+    sample::report("STALLED", "done");
+    return G_SOURCE_CONTINUE;
+}
+
 gboolean reportReady(gpointer) {
     sample::report("READY", "main loop running");
     return G_SOURCE_REMOVE;
@@ -90,6 +116,9 @@ int main(int argc, char** argv) {
     sample::SampleHost host(*options);
     for (int i = 0; i < options->windows; ++i) {
         host.openWindow();
+    }
+    if (options->stallOnUsr2) {
+        g_unix_signal_add(SIGUSR2, stall, nullptr);
     }
     g_idle_add(reportReady, nullptr);
     gtk_main();

@@ -513,15 +513,17 @@ TEST_F(MiraboMouseHandlingTest, EventsTheSuiteDoesNotUseReachTheHostOnceAndInOrd
 }
 
 TEST_F(MiraboMouseHandlingTest, AMissingActionPassesTheEventOnAndIsReportedOnce) {
+    // An action no handler has (a table written by a later version, say).
+    const char* const missing = "doSomethingNew:triggerEvent:";
     auto plain = tk::make<MiraboMouseHandling>();
     plain->activate();
-    setTable({{0, 1, kGesture}});
+    setTable({{0, 1, missing}});
     input(mouse(tk::RightMouseDown, 1, 1));
     input(mouse(tk::RightMouseDown, 1, 1));
     EXPECT_EQ(hostTypes(), (std::vector<int>{tk::RightMouseDown, tk::RightMouseDown}));
     int reports = 0;
     for (const auto& m : logged()) {
-        reports += m.find(kGesture) != std::string::npos;
+        reports += m.find(missing) != std::string::npos;
     }
     EXPECT_EQ(reports, 1);
 }

@@ -14,6 +14,7 @@ import shutil
 import socket
 import stat
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -127,6 +128,16 @@ def read_lines(path):
         return []
     with open(path, encoding="utf-8") as file:
         return [line.rstrip("\n") for line in file]
+
+
+def window_pixels(session, window="root"):
+    """A window's pixels (the root window's by default) as raw 8-bit RGB bytes, row by row,
+    read through ImageMagick."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "window.rgb")
+        session.run(["import", "-window", str(window), "-depth", "8", "rgb:" + path])
+        with open(path, "rb") as file:
+            return file.read()
 
 
 def wait_for(condition, timeout, interval=0.1):

@@ -10,7 +10,7 @@ import unittest
 from harness import E2ETestCase, requires_x
 from suite_helpers import (VersionSite, accessibility_missing, find_node, free_port, install_suite,
                            install_url_recorder, labels, menu_keys, menubar_menus, nodes,
-                           read_lines, wait_for, wait_tree)
+                           read_lines, wait_for, wait_tree, window_pixels)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 
@@ -76,13 +76,17 @@ class SuiteCoreTest(E2ETestCase):
 
                 # The about panel reads the version.
                 self.choose(session, app, window, tree, [app_menu, "Mirabo", "About Mirabo"])
-                session.wait_window("^About Mirabo$", app)
+                panel = session.wait_window("^About Mirabo$", app)
                 about = wait_tree(session, app, lambda t: "Version 1.04" in labels(
                     find_node(t, role="frame", name="About Mirabo")))
                 os.makedirs(session.artifacts, exist_ok=True)
                 session.screenshot(os.path.join(
                     session.artifacts, f"{session.test_id}-{host}-about.png"))
                 self.assertIsNotNone(about, "the about panel does not read Version 1.04")
+                # Its icon cycles through the hues: the panel's pixels keep changing.
+                first = window_pixels(session, panel)
+                self.assertTrue(wait_for(lambda: window_pixels(session, panel) != first, 5.0),
+                                "the about panel's icon does not animate")
 
                 # No site: the version check says so in an alert, which Return dismisses.
                 check = [app_menu, "Mirabo", "Check for Updates\u2026"]

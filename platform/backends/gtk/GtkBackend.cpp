@@ -275,8 +275,12 @@ gboolean GtkBackend::onTimer(gpointer self) {
 // ------------------------------------------------------------------ events
 
 void GtkBackend::dispatchToHost(const Event& event) {
-    // Events the suite made itself have no GDK event behind them: GTK has nothing to do.
+    // Events the suite made itself have no GDK event behind them: GTK has nothing to do,
+    // except for the scroll-wheel events that stand for the wheel.
     if (!event.native()) {
+        if (event.isSynthetic() && event.type() == ScrollWheel) {
+            gtkGuard("Scrolling", [&] { gtkScrollUnderPointer(event); });
+        }
         return;
     }
     NestingScope dispatching(dispatching_);

@@ -40,6 +40,10 @@ GQuark gtkSuiteWindowQuark();
 // The toolkit window number of the toplevel that holds a GdkWindow; 0 if none.
 int gtkWindowNumberOf(GdkWindow* window);
 
+// Scrolls what is under the pointer by a scroll-wheel event the suite made: the
+// GtkScrolledWindow there by the event's lines (GtkScrolling.cpp).
+void gtkScrollUnderPointer(const Event& event);
+
 // Shows an alert as a GtkMessageDialog over the parent (may be null) and waits for an answer:
 // the index of the chosen button, or -1 when the dialog was closed without one.
 int runGtkAlert(const AlertSpec& alert, GtkWindow* parent);
@@ -70,6 +74,12 @@ public:
     bool openURL(const std::string& url) override;
     int runAlert(const AlertSpec& alert) override;
     std::unique_ptr<WindowPeer> createWindowPeer(Window& window) override;
+    // Shows the cursor over the host's windows and the suite's (GtkCursor.cpp).
+    void setCursor(const std::shared_ptr<Cursor>& cursor) override;
+    // Raw pointer tracking through XInput 2 (GtkRawPointer.cpp).
+    bool beginRawPointerTracking(const Event& trigger) override;
+    void endRawPointerTracking() override;
+    bool isTrackingRawPointer() const override;
 
     // --- shared with the backend's parts ---
     // Screen coordinates: GDK's root coordinates run downward from the top of the whole

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
+#include "platform/backends/gtk/GtkHostViews.h"
 #include "platform/backends/gtk/GtkLauncher.h"
 #include "platform/ui/Application.h"
 
@@ -113,6 +114,8 @@ GtkHostWindows::Proxy* GtkHostWindows::ensureProxy(GtkWindow* window) {
     proxy->window = Window::create(
         Rect{Point{0, 0}, Size{1, 1}},
         TitledWindowMask | ClosableWindowMask | MiniaturizableWindowMask | ResizableWindowMask);
+    // The host's widgets are reached through the content view (context menus under a point).
+    proxy->window->setContentView(make<GtkHostContentView>(window));
     Proxy* p = proxy.get();
     proxies_.push_back(std::move(proxy));
     g_object_set_qdata(G_OBJECT(window), gtkWindowNumberQuark(),

@@ -68,6 +68,9 @@ void GtkWindowPeer::ensureWindow() {
     if (!popup && dynamic_cast<Panel*>(&owner_)) {
         gtk_window_set_type_hint(gtk, GDK_WINDOW_TYPE_HINT_DIALOG);
     }
+    if (isTransparent()) {
+        setUpTransparency();
+    }
     fixed_ = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), fixed_);
     gtk_widget_show(fixed_);
@@ -136,6 +139,7 @@ void GtkWindowPeer::levelChanged() {
 void GtkWindowPeer::ignoresMouseEventsChanged() {
     if (window_) {
         applyInputShape();
+        applyShapes();
     }
 }
 
@@ -153,6 +157,7 @@ void GtkWindowPeer::orderFront() {
     if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
         gdk_window_raise(gdk);
     }
+    applyShapes();
 }
 
 void GtkWindowPeer::orderOut() {
@@ -206,6 +211,9 @@ void GtkWindowPeer::collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, 
             out.emplace_back(sub, field->isEditable() ? Kind::Entry : Kind::Label);
         } else if (std::dynamic_pointer_cast<Button>(sub)) {
             out.emplace_back(sub, Kind::Button);
+        } else if (sub->drawsItself()) {
+            out.emplace_back(sub, Kind::Drawn);
+            collect(sub, out);
         } else {
             collect(sub, out);
         }
@@ -284,6 +292,11 @@ void GtkWindowPeer::rebuild() {
                 item->widget = gtk_button_new_with_label("");
                 g_signal_connect(item->widget, "clicked",
                                  G_CALLBACK(&GtkWindowPeer::onButtonClicked), data);
+                g_signal_connect(item->widget, "draw", G_CALLBACK(&GtkWindowPeer::onItemDraw),
+                                 data);
+                break;
+            case Kind::Drawn:
+                makeDrawnItem(*item);
                 break;
         }
         // Placed by syncItem, which sees a frame different from this one.
@@ -332,8 +345,12 @@ void GtkWindowPeer::syncItem(Item& item) {
             if (!shown || title != shown) {
                 gtk_button_set_label(GTK_BUTTON(item.widget), title.c_str());
             }
+            syncButtonImage(item, *std::static_pointer_cast<Button>(view));
             break;
         }
+        case Kind::Drawn:
+            gtk_widget_queue_draw(item.widget);
+            break;
     }
     syncing_ = false;
 }

@@ -11,6 +11,7 @@
 
 namespace tk {
 
+class Button;
 class GtkBackend;
 class Window;
 
@@ -36,19 +37,24 @@ public:
     void levelChanged() override;
     void ignoresMouseEventsChanged() override;
     void contentChanged() override;
+    void alphaValueChanged() override;
+    void shadowChanged() override;
+    void backgroundColorChanged() override;
+    void display() override;
 
     GtkWindow* gtkWindow() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
     // Makes the GtkWindow modal while the application runs a modal session for it.
     void updateModality();
 
 private:
-    enum class Kind { Entry, Label, Button };
+    enum class Kind { Entry, Label, Button, Drawn };
     struct Item {
         GtkWindowPeer* peer = nullptr;
         std::weak_ptr<View> view;
         Kind kind = Kind::Label;
         GtkWidget* widget = nullptr;
-        Rect frame;  // in GTK's coordinates of the window: y downward
+        Rect frame;                   // in GTK's coordinates of the window: y downward
+        const void* image = nullptr;  // the toolkit image a button shows now
     };
 
     void ensureWindow();
@@ -72,6 +78,17 @@ private:
     static gboolean onEntryFocus(GtkWidget* widget, GdkEvent* event, gpointer item);
     static void onButtonClicked(GtkButton* button, gpointer item);
 
+    // Transparent windows and views that draw themselves (GtkWindowPeerDrawing.cpp).
+    bool isTransparent() const;
+    void setUpTransparency();
+    void applyAlpha();
+    void applyShapes();
+    void makeDrawnItem(Item& item);
+    void syncButtonImage(Item& item, const Button& button);
+    static gboolean onWindowDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean onWindowMapped(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean onItemDraw(GtkWidget* widget, cairo_t* cr, gpointer item);
+
     GtkBackend& backend_;
     Window& owner_;
     GtkWidget* window_ = nullptr;
@@ -80,6 +97,7 @@ private:
     guint syncSource_ = 0;
     bool syncing_ = false;
     bool modal_ = false;
+    bool transparent_ = false;
 };
 
 }  // namespace tk

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/backends/headless/HeadlessWindowSurface.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace tk {
 
 namespace {
-class HeadlessWindowPeer : public WindowPeer {};
+class HeadlessWindowPeer : public HeadlessWindowSurface {
+public:
+    using HeadlessWindowSurface::HeadlessWindowSurface;
+};
 
 }  // namespace
 
@@ -97,12 +101,45 @@ int HeadlessBackend::runAlert(const AlertSpec& alert) {
     return answer;
 }
 
-std::unique_ptr<WindowPeer> HeadlessBackend::createWindowPeer(Window&) {
-    return std::make_unique<HeadlessWindowPeer>();
+std::unique_ptr<WindowPeer> HeadlessBackend::createWindowPeer(Window& window) {
+    return std::make_unique<HeadlessWindowPeer>(window);
 }
 
 void HeadlessBackend::setCursor(const std::shared_ptr<Cursor>& cursor) {
     cursors_.push_back(cursor);
+}
+
+bool HeadlessBackend::beginRawPointerTracking(const Event&) {
+    if (!rawTrackingAvailable_) {
+        return false;
+    }
+    rawTracking_ = true;
+    ++rawTrackingStarts_;
+    return true;
+}
+
+void HeadlessBackend::endRawPointerTracking() {
+    rawTracking_ = false;
+}
+
+void HeadlessBackend::scheduleRawMotion(double at, double dx, double dy) {
+    scheduleAction(at, [this, dx, dy] {
+        EventData data;
+        data.type = MouseMoved;
+        if (rawTracking_) {
+            data.deltaX = dx;
+            data.deltaY = dy;
+        } else {
+            // The screen's y runs upward, the device's downward.
+            mouse_ = Point{mouse_.x + dx, mouse_.y - dy};
+        }
+        data.location = mouse_;
+        data.timestamp = clock_;
+        if (auto w = rawTracking_ ? App().keyWindow() : App().windowAtPoint(mouse_)) {
+            data.windowNumber = w->windowNumber();
+        }
+        App().deliverInput(std::move(data));
+    });
 }
 
 }  // namespace tk

@@ -62,6 +62,18 @@ public:
         hostHandler_ = std::move(handler);
     }
 
+    // --- raw pointer tracking ---
+    bool beginRawPointerTracking(const Event& trigger) override;
+    void endRawPointerTracking() override;
+    bool isTrackingRawPointer() const override { return rawTracking_; }
+    // The user moves the mouse by raw device units (x rightward, y downward) at a virtual
+    // time: while tracking, a MouseMoved event with the deltas arrives at the frozen pointer;
+    // otherwise the pointer moves and a MouseMoved event comes from its new place.
+    void scheduleRawMotion(double at, double dx, double dy);
+    // How many trackings began, and whether they may (a test can refuse them).
+    int rawTrackingStarts() const { return rawTrackingStarts_; }
+    void setRawPointerTrackingAvailable(bool available) { rawTrackingAvailable_ = available; }
+
     // The installed backend as a headless one (null if another kind is installed).
     static HeadlessBackend* current();
 
@@ -87,6 +99,9 @@ private:
     std::vector<std::shared_ptr<Cursor>> cursors_;
     std::vector<std::shared_ptr<const Event>> hostEvents_;
     std::function<void(const Event&)> hostHandler_;
+    bool rawTracking_ = false;
+    bool rawTrackingAvailable_ = true;
+    int rawTrackingStarts_ = 0;
 };
 
 }  // namespace tk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/View.h"
+
+// The content view of the gesture feedback window. It holds the gesture's path in screen
+// coordinates and draws it as a dashed double line, a coloured line with a white one inside,
+// shifted so that the window's lower-left corner (orig) lands at the view's origin.
+//
+// The colour is process-wide: the preferences give it the user's hue through setHue(), and
+// it is read afresh at every drawing.
+class MiraboGestureFeedbackView : public tk::View {
+    TK_OBJECT(MiraboGestureFeedbackView)
+public:
+    // The colour before any hue is set and the base from which every hue is made.
+    static constexpr std::uint8_t BaseRed = 251;
+    static constexpr std::uint8_t BaseGreen = 106;
+    static constexpr std::uint8_t BaseBlue = 106;
+    static constexpr double Margin = 3.0;
+
+    MiraboGestureFeedbackView();
+
+    // Makes the drawing colour the base colour turned to the hue.
+    static void setHue(double hue);
+    // The drawing colour as red, green, blue bytes.
+    static const std::uint8_t* colorTuple();
+
+    // Empties the path; the path object stays for the next drawing.
+    void reset();
+    void startAtPoint(tk::Point p);
+    void addPoint(tk::Point p);
+    // The window frame the drawing needs: the path's bounds grown by the margin on every
+    // side (and orig set to its origin), or a 1 x 1 rectangle off screen without a path.
+    tk::Rect drawBounds();
+    void drawRect(const tk::Rect& dirty) override;
+    bool drawsItself() const override { return true; }
+
+    const tk::BezierPath* path() const { return path_.get(); }
+    tk::Point orig() const { return orig_; }
+
+private:
+    std::unique_ptr<tk::BezierPath> path_;
+    tk::Point orig_;  // kept at 32-bit float precision
+};

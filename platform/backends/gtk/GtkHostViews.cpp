@@ -1,0 +1,260 @@
+#include "platform/backends/gtk/GtkHostViews.h"
+
+#include "platform/backends/gtk/GtkBackendPrivate.h"
+#include "platform/backends/gtk/GtkMenuPeers.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Menu.h"
+
+namespace tk {
+
+namespace {
+
+// Text views and entries ask the clipboard what it holds before they build their menus, so
+// the menu comes a round trip to the X server later; a host that does not answer by then
+// has no menu for the suite.
+constexpr double MenuWaitSeconds = 1.0;
+
+// Deeper widget trees than this are not walked: a loop in a broken host must not hang it.
+constexpr int MaxDepth = 256;
+
+GQuark watchedQuark() {
+    static const GQuark quark = g_quark_from_static_string("mirabo-context-menu-watched");
+    return quark;
+}
+
+// Menus asked for but given up on: GTK still shows them when they come, and the user never
+// asked for them.
+GQuark abandonedQuark() {
+    static const GQuark quark = g_quark_from_static_string("mirabo-context-menu-abandoned");
+    return quark;
+}
+
+// The context menu being awaited: the widget asked for it, and the menu once GTK has filled
+// it (a weak pointer: the host may destroy it at any time).
+struct Awaited {
+    GtkWidget* widget = nullptr;
+    GtkWidget* menu = nullptr;
+};
+Awaited* awaited = nullptr;
+
+bool hasContextMenu(GtkWidget* widget) {
+    return GTK_IS_TEXT_VIEW(widget) || GTK_IS_ENTRY(widget) ||
+           (GTK_IS_LABEL(widget) && gtk_label_get_selectable(GTK_LABEL(widget)));
+}
+
+// Takes the menu off the screen at once, releasing its grab. Popping down, unlike
+// deactivating, does not tell the owner that the menu is finished with, so owners that
+// destroy their menus then keep the items alive for the suite to perform.
+void dismiss(GtkWidget* menu) {
+    if (GTK_IS_MENU(menu) && gtk_widget_get_visible(menu)) {
+        gtk_menu_popdown(GTK_MENU(menu));
+    }
+}
+
+gboolean onDismissLate(gpointer data) {
+    auto** menu = static_cast<GtkWidget**>(data);
+    gtkGuard("Closing a context menu", [&] {
+        if (*menu) {
+            g_object_remove_weak_pointer(G_OBJECT(*menu), reinterpret_cast<gpointer*>(menu));
+            dismiss(*menu);
+        }
+    });
+    delete menu;
+    return G_SOURCE_REMOVE;
+}
+
+// Requests given up on, until GTK's own selection time-out would have ended them too; a
+// widget that never answers does not keep the user's own menus from opening for long.
+struct Abandoned {
+    int count = 0;
+    gint64 until = 0;
+};
+constexpr gint64 AbandonedForMicroseconds = 35 * G_USEC_PER_SEC;
+
+void abandon(GtkWidget* widget) {
+    auto* abandoned =
+        static_cast<Abandoned*>(g_object_get_qdata(G_OBJECT(widget), abandonedQuark()));
+    if (!abandoned) {
+        abandoned = new Abandoned;
+        g_object_set_qdata_full(G_OBJECT(widget), abandonedQuark(), abandoned,
+                                [](gpointer data) { delete static_cast<Abandoned*>(data); });
+    }
+    ++abandoned->count;
+    abandoned->until = g_get_monotonic_time() + AbandonedForMicroseconds;
+}
+
+// A menu that comes after the suite gave up on it goes again as soon as GTK has shown it.
+bool dismissIfAbandoned(GtkWidget* widget, GtkWidget* popup) {
+    auto* abandoned =
+        static_cast<Abandoned*>(g_object_get_qdata(G_OBJECT(widget), abandonedQuark()));
+    if (!abandoned || abandoned->count <= 0) {
+        return false;
+    }
+    --abandoned->count;
+    if (g_get_monotonic_time() > abandoned->until) {
+        abandoned->count = 0;
+        return false;
+    }
+    auto** menu = new GtkWidget*(popup);
+    g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(menu));
+    g_idle_add_full(G_PRIORITY_HIGH, &onDismissLate, menu, nullptr);
+    return true;
+}
+
+void onPopulatePopup(GtkWidget* widget, GtkWidget* popup, gpointer) {
+    gtkGuard("Reading a context menu", [&] {
+        if (dismissIfAbandoned(widget, popup)) {
+            return;
+        }
+        // Touch input gets a popover instead of a menu; only menus are mirrored.
+        if (!awaited || awaited->widget != widget || awaited->menu || !GTK_IS_MENU(popup)) {
+            return;
+        }
+        awaited->menu = popup;
+        g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(&awaited->menu));
+    });
+}
+
+void watchPopups(GtkWidget* widget) {
+    if (g_object_get_qdata(G_OBJECT(widget), watchedQuark())) {
+        return;
+    }
+    g_object_set_qdata(G_OBJECT(widget), watchedQuark(), GINT_TO_POINTER(1));
+    // After the host's own handlers, so that the items they add are there to be read.
+    g_signal_connect_after(widget, "populate-popup", G_CALLBACK(onPopulatePopup), nullptr);
+}
+
+struct Finder {
+    GtkWidget* top;
+    int x;
+    int y;
+    GtkWidget* found;
+};
+
+void considerChild(GtkWidget* child, gpointer data) {
+    auto* finder = static_cast<Finder*>(data);
+    if (!gtk_widget_is_drawable(child)) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    if (!gtk_widget_translate_coordinates(finder->top, child, finder->x, finder->y, &x, &y)) {
+        return;
+    }
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(child, &allocation);
+    if (x >= 0 && y >= 0 && x < allocation.width && y < allocation.height) {
+        finder->found = child;  // later children are drawn over earlier ones
+    }
+}
+
+// The deepest shown widget of the toplevel at a point in the toplevel's coordinates (y down).
+GtkWidget* deepestWidgetAt(GtkWidget* top, int x, int y) {
+    GtkWidget* current = top;
+    for (int depth = 0; depth < MaxDepth && GTK_IS_CONTAINER(current); ++depth) {
+        Finder finder{top, x, y, nullptr};
+        gtk_container_forall(GTK_CONTAINER(current), &considerChild, &finder);
+        if (!finder.found) {
+            break;
+        }
+        current = finder.found;
+    }
+    return current;
+}
+
+// The widget whose context menu a click at the widget would open: the widget itself or the
+// nearest of its containers that has one.
+GtkWidget* contextMenuOwner(GtkWidget* widget, GtkWidget* top) {
+    for (int depth = 0; widget && depth < MaxDepth; ++depth) {
+        if (hasContextMenu(widget)) {
+            return widget;
+        }
+        if (widget == top) {
+            break;
+        }
+        widget = gtk_widget_get_parent(widget);
+    }
+    return nullptr;
+}
+
+// Has GTK build the widget's context menu as for the keyboard's menu key, and answers it
+// (taken off the screen again); null when the widget shows none in time.
+GtkWidget* buildContextMenu(GtkWidget* widget, GtkBackend& backend) {
+    if (awaited) {
+        return nullptr;  // asked again while waiting for a menu: one at a time
+    }
+    watchPopups(widget);
+    Awaited state;
+    state.widget = widget;
+    awaited = &state;
+    g_object_ref(widget);
+    struct Done {
+        Awaited& state;
+        ~Done() {
+            if (state.menu) {
+                dismiss(state.menu);
+                g_object_remove_weak_pointer(G_OBJECT(state.menu),
+                                             reinterpret_cast<gpointer*>(&state.menu));
+            }
+            awaited = nullptr;
+            g_object_unref(state.widget);
+        }
+    } done{state};
+
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(widget, "popup-menu", &handled);
+    const double deadline = backend.now() + MenuWaitSeconds;
+    while (handled && !state.menu && !gtk_widget_in_destruction(widget) &&
+           backend.now() < deadline) {
+        // Input that arrives meanwhile stays queued for the suite's loop.
+        backend.waitForEvents(deadline);
+    }
+    if (handled && !state.menu && !gtk_widget_in_destruction(widget)) {
+        abandon(widget);
+        log("The context menu of a host widget did not come in time");
+    }
+    return state.menu;
+}
+
+}  // namespace
+
+GtkHostContentView::GtkHostContentView(GtkWindow* window) : window_(window) {
+    if (window_) {
+        g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    }
+}
+
+GtkHostContentView::~GtkHostContentView() {
+    if (window_) {
+        g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    }
+}
+
+std::shared_ptr<Menu> GtkHostContentView::menuForEvent(const Event& event) {
+    GtkBackend* backend = GtkBackend::current();
+    GtkWidget* top = window_ ? GTK_WIDGET(window_) : nullptr;
+    GdkWindow* gdk = top ? gtk_widget_get_window(top) : nullptr;
+    if (!backend || !gdk || !gtk_widget_get_mapped(top)) {
+        return nullptr;
+    }
+    // The event's location is on the screen, y upward; the widgets count from the toplevel's
+    // upper left, y downward.
+    const Point screen = event.screenLocation();
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gdk, &originX, &originY);
+    const int x = static_cast<int>(screen.x) - originX;
+    const int y = static_cast<int>(backend->screenHeight() - screen.y) - originY;
+    GtkWidget* owner = contextMenuOwner(deepestWidgetAt(top, x, y), top);
+    if (!owner || !gtk_widget_get_realized(owner)) {
+        return nullptr;
+    }
+    GtkWidget* menu = buildContextMenu(owner, *backend);
+    if (!menu) {
+        return nullptr;
+    }
+    // A context menu has nothing above it: its title is empty, its items' paths are theirs.
+    return gtkmenu::HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menu), "", nullptr);
+}
+
+}  // namespace tk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace tk {
+
+enum class LineCapStyle { Butt = 0, Round = 1, Square = 2 };
+enum class LineJoinStyle { Miter = 0, Round = 1, Bevel = 2 };
+
+// A path of straight segments with the attributes it is stroked with. Coordinates are those
+// of whoever draws it (y upward in views); stroke() and fill() draw into the current
+// graphics context and do nothing when there is none.
+class BezierPath {
+public:
+    enum class ElementType { MoveTo, LineTo };
+    struct Element {
+        ElementType type;
+        Point point;
+        friend bool operator==(const Element&, const Element&) = default;
+    };
+
+    static std::unique_ptr<BezierPath> bezierPath() { return std::make_unique<BezierPath>(); }
+
+    void moveToPoint(Point p) { elements_.push_back({ElementType::MoveTo, p}); }
+    // A segment from the current point; a path without one starts at the point instead.
+    void lineToPoint(Point p);
+    void removeAllPoints() { elements_.clear(); }
+    bool isEmpty() const { return elements_.empty(); }
+    const std::vector<Element>& elements() const { return elements_; }
+    int elementCount() const { return static_cast<int>(elements_.size()); }
+
+    // The smallest rectangle holding every point of the path: the geometry, not the area
+    // that a stroke covers. Empty paths answer the zero rectangle.
+    Rect bounds() const;
+
+    double lineWidth() const { return lineWidth_; }
+    void setLineWidth(double width) { lineWidth_ = width; }
+    LineCapStyle lineCapStyle() const { return lineCap_; }
+    void setLineCapStyle(LineCapStyle style) { lineCap_ = style; }
+    LineJoinStyle lineJoinStyle() const { return lineJoin_; }
+    void setLineJoinStyle(LineJoinStyle style) { lineJoin_ = style; }
+    // Lengths of the dashes and gaps in turn; no lengths draws a solid line.
+    void setLineDash(const double* pattern, int count, double phase);
+    const std::vector<double>& lineDash() const { return dash_; }
+    double lineDashPhase() const { return dashPhase_; }
+
+    void stroke() const;
+    void fill() const;
+
+private:
+    std::vector<Element> elements_;
+    double lineWidth_ = 1.0;
+    LineCapStyle lineCap_ = LineCapStyle::Butt;
+    LineJoinStyle lineJoin_ = LineJoinStyle::Miter;
+    std::vector<double> dash_;
+    double dashPhase_ = 0.0;
+};
+
+}  // namespace tk

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+// The cairo context that drawing goes into; only the toolkit's drawing code and the
+// backends look inside it.
+struct _cairo;
+
+namespace tk {
+
+class BezierPath;
+class View;
+class Window;
+
+// Where drawing goes while a view draws itself: a cairo context whose user space is the
+// view's own (origin at its lower left, y upward, one unit per pixel). The backend makes one
+// around each view it draws and makes it current for the view's drawRect(); colours, paths
+// and RectFill() draw into the current one and do nothing without one.
+class GraphicsContext {
+public:
+    explicit GraphicsContext(_cairo* cr);
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    static GraphicsContext* current();
+    _cairo* cairoContext() const { return cr_; }
+
+    void saveGraphicsState();
+    void restoreGraphicsState();
+    void translate(double dx, double dy);
+    void setColor(const Color& color) { color_ = color; }
+    const Color& color() const { return color_; }
+    // Replaces the pixels of the rectangle by the colour, alpha included, so that filling
+    // with the clear colour really clears.
+    void fillRect(const Rect& rect);
+    void strokePath(const BezierPath& path);
+    void fillPath(const BezierPath& path);
+
+    // Makes a context current for the life of the scope, then restores the previous one.
+    class Scope {
+    public:
+        explicit Scope(GraphicsContext* context);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        GraphicsContext* previous_;
+    };
+
+private:
+    void addPath(const BezierPath& path);
+
+    _cairo* cr_;
+    Color color_ = Color::blackColor();
+    std::vector<Color> saved_;
+};
+
+// Fills the rectangle of the current context with its colour (a copy, alpha included).
+void RectFill(const Rect& rect);
+
+// A transform of the current context; only translation is needed so far.
+struct AffineTransform {
+    double tx = 0;
+    double ty = 0;
+
+    static AffineTransform transform() { return AffineTransform{}; }
+    void translateXBy(double dx, double dy) {
+        tx += dx;
+        ty += dy;
+    }
+    // Applies the transform to the current context, on top of the view's own.
+    void concat() const;
+};
+
+// Draws a window as it looks on screen into a context laid out like its pixels (origin at
+// the top left, y downward, one unit per pixel): the background colour, then every visible
+// view, each with its own context. What views draw is copied, not blended, where they fill
+// with RectFill(), so transparent windows stay transparent where nothing is drawn.
+void drawWindow(Window& window, _cairo* cr);
+// Draws one view alone (not its subviews) into a context the size of the view, laid out
+// like its pixels; a backend that gives each view its own native widget uses this.
+void drawViewAlone(View& view, _cairo* cr);
+
+}  // namespace tk
