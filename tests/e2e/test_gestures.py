@@ -209,7 +209,7 @@ class GesturesTest(E2ETestCase):
     def test_mousepad(self):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             app, window, start = self.start(session, ["mousepad"], "Mousepad$",
-                                            [("r", "File/New Window")])
+                                            [("r", "File/New Window"), ("l", "File/New Window")])
             session.focus(window)
 
             def windows():
@@ -235,6 +235,29 @@ class GesturesTest(E2ETestCase):
             self.assertTrue(wait_for(lambda: visible_popups(session, app), 5.0),
                             "no context menu after a right click")
             self.close_popup(session, fake)
+
+            # Held still past the time-out, the press goes to mousepad while the button is
+            # still down: its context menu opens.
+            self.gesture(fake, start, [(5, 0)])
+            self.assertTrue(wait_for(lambda: visible_popups(session, app), 5.0),
+                            "no context menu while the button is held")
+            fake.button(3, False)
+            self.close_popup(session, fake)
+            self.assertEqual(windows(), 2)
+
+            # Control + Alt alone: moving left and letting go of Alt opens a third window.
+            fake.move(*start)
+            fake.key("Control_L", True)
+            fake.key("Alt_L", True)
+            time.sleep(0.05)
+            fake.stroke(start, LEFT)
+            time.sleep(0.3)
+            self.assertEqual(windows(), 2, "the item fired before the keys were released")
+            fake.key("Alt_L", False)
+            fake.key("Control_L", False)
+            if not wait_for(lambda: windows() == 3, 10.0):
+                session.capture("no-third-window")
+                self.fail("the modifier-only gesture did not open a window")
             self.assertQuiet(app)
 
 
