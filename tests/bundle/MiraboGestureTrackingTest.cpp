@@ -88,8 +88,8 @@ protected:
         double t = now();
         tk::Point at = kStart;
         if (modifierGesture) {
-            hb().schedule(t, flags(tk::ControlKeyMask, at));
-            hb().schedule(t + 0.001, flags(kControlOption, at));
+            hb().schedule(t, flagsChanged(tk::ControlKeyMask, at));
+            hb().schedule(t + 0.001, flagsChanged(kControlOption, at));
         } else {
             hb().schedule(t, mouse(tk::RightMouseDown, at.x, at.y));
         }
@@ -100,7 +100,7 @@ protected:
                 hb().schedule(t, mouse(modifierGesture ? tk::MouseMoved : tk::RightMouseDragged,
                                        at.x, at.y, modifierGesture ? kControlOption : 0, 1));
             } else if (in.type == tk::FlagsChanged) {
-                hb().schedule(t, flags(in.flags, at));
+                hb().schedule(t, flagsChanged(in.flags, at));
             } else if (in.type == tk::KeyDown || in.type == tk::KeyUp) {
                 hb().schedule(t, key("a", in.flags, in.type));
             } else {
@@ -116,20 +116,6 @@ protected:
         });
         runFor(t + 2.1 - now());
         return t;
-    }
-    static tk::EventData flags(std::uint32_t modifierFlags, tk::Point at) {
-        tk::EventData d;
-        d.type = tk::FlagsChanged;
-        d.modifierFlags = modifierFlags;
-        d.location = at;
-        return d;
-    }
-    std::vector<int> hostTypes() {
-        std::vector<int> types;
-        for (const auto& e : hb().hostEvents()) {
-            types.push_back(e->type());
-        }
-        return types;
     }
     std::vector<std::string> processed() const {
         std::vector<std::string> result;

@@ -138,19 +138,6 @@ protected:
         hb().post(data);
         runFor(0.01);
     }
-    static tk::EventData flags(std::uint32_t modifierFlags) {
-        tk::EventData d;
-        d.type = tk::FlagsChanged;
-        d.modifierFlags = modifierFlags;
-        return d;
-    }
-    std::vector<int> hostTypes() {
-        std::vector<int> types;
-        for (const auto& e : hb().hostEvents()) {
-            types.push_back(e->type());
-        }
-        return types;
-    }
 
     Recorder recorder_;
     std::shared_ptr<tk::HeadlessHost> host_;
@@ -220,7 +207,7 @@ TEST_F(MiraboMouseHandlingTest, DispatchOverTheActivationTable) {
          true},
         {"button entry and a modifier change",
          {{kCommand, 1, kGesture}},
-         flags(kCommand),
+         flagsChanged(kCommand),
          false,
          nullptr,
          0,
@@ -228,7 +215,7 @@ TEST_F(MiraboMouseHandlingTest, DispatchOverTheActivationTable) {
          true},
         {"modifier-only entry and its keys",
          {{kCommand, -1, kJog}},
-         flags(kCommand),
+         flagsChanged(kCommand),
          false,
          kJog,
          0,
@@ -378,9 +365,9 @@ TEST_F(MiraboMouseHandlingTest, ControlThenControlOptionStartsOnTheSecondChange)
         recorder_ = Recorder();
         recorder_.answer = answer;
         hb().clearHostEvents();
-        input(flags(0x40000));
+        input(flagsChanged(0x40000));
         EXPECT_TRUE(recorder_.runs.empty());
-        input(flags(0x40000 | 0x80000));
+        input(flagsChanged(0x40000 | 0x80000));
         ASSERT_EQ(recorder_.runs.size(), 1u);
         EXPECT_EQ(recorder_.runs[0].trigger->modifierFlags(), 0x40000u | 0x80000u);
         std::vector<std::uint32_t> passed;
@@ -488,8 +475,8 @@ TEST_F(MiraboMouseHandlingTest, EventsTheSuiteDoesNotUseReachTheHostOnceAndInOrd
         key("a"),
         key("a", 0x100000),
         key("a", 0x100000, tk::KeyUp),
-        flags(0x40000),
-        flags(0),
+        flagsChanged(0x40000),
+        flagsChanged(0),
         mouse(tk::OtherMouseDown, 6, 6, 0, 2),
         mouse(tk::OtherMouseUp, 6, 6, 0, 2),
         scroll,

@@ -94,13 +94,6 @@ protected:
         }
         return deltas;
     }
-    std::vector<int> hostTypes() {
-        std::vector<int> types;
-        for (const auto& e : hb().hostEvents()) {
-            types.push_back(e->type());
-        }
-        return types;
-    }
 
     tk::WindowPtr window_;
     std::shared_ptr<MiraboMouseHandling> handler_;

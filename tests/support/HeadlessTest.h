@@ -73,6 +73,21 @@ protected:
         d.modifierFlags = flags;
         return d;
     }
+    static tk::EventData flagsChanged(std::uint32_t flags, tk::Point at = {}) {
+        tk::EventData d;
+        d.type = tk::FlagsChanged;
+        d.modifierFlags = flags;
+        d.location = at;
+        return d;
+    }
+    // The types of the events that reached the host's own dispatch, in order.
+    std::vector<int> hostTypes() {
+        std::vector<int> types;
+        for (const auto& e : hb().hostEvents()) {
+            types.push_back(e->type());
+        }
+        return types;
+    }
 
 private:
     tk::HeadlessBackend* backend_ = nullptr;
