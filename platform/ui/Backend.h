@@ -57,6 +57,9 @@ public:
     virtual void imageChanged() {}
     // Performs the real item (answers false when it cannot).
     virtual bool perform() { return false; }
+    // Whether the item mirrors one of the host's own: its enabled state then comes from the
+    // host, and the menu's automatic enabling leaves it alone.
+    virtual bool mirrorsHostItem() const { return false; }
 };
 
 struct AlertSpec {

@@ -136,7 +136,8 @@ void Menu::update() {
         return;
     }
     for (const auto& item : items_) {
-        if (item->isSeparatorItem() || item->hasSubmenu() || item->peer()) {
+        if (item->isSeparatorItem() || item->hasSubmenu() ||
+            (item->peer() && item->peer()->mirrorsHostItem())) {
             continue;
         }
         Id target = item->action() ? App().targetForAction(item->action()) : nullptr;

@@ -132,6 +132,7 @@ public:
     void submenuChanged() override;
     void enabledChanged() override;
     bool perform() override;
+    bool mirrorsHostItem() const override { return true; }
 
     // Reads the widget again into the item, without writing back.
     void refreshTitle();

@@ -81,6 +81,31 @@ TEST_F(MenuTest, PerformSendsTheActionToTheTargetOrTheResponderChain) {
     EXPECT_EQ(delegate->performed, std::vector<std::string>{"Copy Chain"});
 }
 
+// Items the suite puts into the host's menus are enabled by their targets like any other;
+// items mirroring the host's own keep the host's state.
+TEST_F(MenuTest, UpdateEnablesByTargetExceptItemsMirroringTheHost) {
+    struct Peer : tk::MenuItemPeer {
+        explicit Peer(bool host) : host(host) {}
+        bool mirrorsHostItem() const override { return host; }
+        bool host;
+    };
+    auto target = makeTarget();
+    auto menu = tk::Menu::create("Edit");
+    auto own = menu->addItem("Own", tk::sel("paste:"), "");
+    own->setTarget(target);
+    own->setPeer(std::make_unique<Peer>(false));
+    auto host = menu->addItem("Host", tk::sel("paste:"), "");
+    host->setPeer(std::make_unique<Peer>(true));
+    auto plain = menu->addItem("Plain", tk::sel("copy:"), "");
+    plain->setTarget(target);
+    plain->setEnabled(false);
+
+    menu->update();
+    EXPECT_FALSE(own->isEnabled());  // its target cannot paste
+    EXPECT_TRUE(host->isEnabled());  // as the host left it
+    EXPECT_TRUE(plain->isEnabled());
+}
+
 TEST_F(MenuTest, KeyEquivalentsMatchCharactersAndModifiers) {
     auto target = makeTarget();
     auto bar = tk::Menu::create("Main");
