@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -46,3 +47,31 @@ def make_home(folder, name):
     for sub in (".config", ".local/share", ".cache"):
         os.makedirs(os.path.join(home, sub))
     return home
+
+
+def homes_with_and_without_suite(folder, built):
+    """Two fresh homes: "bare" with nothing installed, "installed" with the suite."""
+    homes = {name: make_home(folder, name) for name in ("bare", "installed")}
+    built.install(homes["installed"])
+    return homes
+
+
+def run_probed(session, argv, modules, home, marker, extra=None, timeout=60):
+    """Runs a host with the modules until it ends, and answers the fields of the first line
+    of its error output that starts with the marker, and the monotonic microsecond at which
+    it was spawned. A probe module ends the process once it has reported."""
+    env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1", **(extra or {})})
+    start = time.monotonic_ns() // 1000
+    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
+    try:
+        _, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        raise RuntimeError(f"{argv[0]} did not finish within {timeout} s")
+    for line in err.decode("utf-8", "replace").splitlines():
+        if line.startswith(marker):
+            return line.split(), start
+    raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
+                       err.decode("utf-8", "replace")[-2000:])

@@ -15,34 +15,20 @@ The goal: an event the suite does not use costs at most 10 % more."""
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 
-from bench_support import ROOT, Built, compile_probe, make_home
+from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite, run_probed
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 GOAL_PERCENT = 10.0
 
 
 def measure(session, argv, modules, home, events):
-    """Processor and wall nanoseconds per event, and whether the suite's menu was there."""
-    env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1",
-                                              "EVENT_PROBE_COUNT": str(events)})
-    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
-    try:
-        _, err = process.communicate(timeout=120)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.communicate()
-        raise RuntimeError(f"{argv[0]} did not finish within 120 s")
-    for line in err.decode("utf-8", "replace").splitlines():
-        if line.startswith("EVENT-PROBE motion "):
-            fields = line.split()
-            return int(fields[4]), int(fields[6]), fields[8] == "yes"
-    raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
-                       err.decode("utf-8", "replace")[-2000:])
+    """Processor and wall nanoseconds per event, and whether the suite was loaded."""
+    fields, _ = run_probed(session, argv, modules, home, "EVENT-PROBE motion ",
+                           extra={"EVENT_PROBE_COUNT": str(events)}, timeout=120)
+    return int(fields[4]), int(fields[6]), fields[8] == "yes"
 
 
 def main():
@@ -59,9 +45,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("event-cost-bench", dbus=True) as session:
         probe = compile_probe(folder, "eventcost.c")
-        homes = {name: make_home(folder, name) for name in ("bare", "installed")}
-        built.install(homes["installed"])
-        setups = {"plain": ([probe], homes["bare"]), "suite": ([probe, built.loader], homes["installed"])}
+        homes = homes_with_and_without_suite(folder, built)
+        setups = {"plain": ([probe], homes["bare"]),
+                  "suite": ([probe, built.loader], homes["installed"])}
 
         failed = False
         for host in args.hosts.split(","):
@@ -78,7 +64,8 @@ def main():
             for setup in setups:
                 cpu = statistics.median(r[0] for r in results[setup])
                 wall = statistics.median(r[1] for r in results[setup])
-                print(f"  {setup:6} processor {cpu / 1000:7.2f} us/event   wall {wall / 1000:7.2f} us/event")
+                print(f"  {setup:6} processor {cpu / 1000:7.2f} us/event   "
+                      f"wall {wall / 1000:7.2f} us/event")
             # Runs of one round follow each other, so their ratio cancels most of what other
             # work on the machine does to the times.
             extra = statistics.median(100.0 * (s[0] - p[0]) / p[0]

@@ -14,12 +14,10 @@ The goals: under 15 ms extra start-up time and under 3 MB extra resident memory.
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
-from bench_support import ROOT, Built, compile_probe, make_home
+from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite, run_probed
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 SETUPS = ("plain", "loader only", "suite")
@@ -30,22 +28,8 @@ GOAL_MB = 3.0
 def measure(session, argv, modules, home):
     """Milliseconds from spawning to the first window being up, the resident kilobytes, and
     the milliseconds of processor time the process used until then."""
-    env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1"})
-    start = time.monotonic_ns() // 1000
-    process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=home)
-    try:
-        _, err = process.communicate(timeout=60)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.communicate()
-        raise RuntimeError(f"{argv[0]} did not come up within 60 s")
-    for line in err.decode("utf-8", "replace").splitlines():
-        if line.startswith("STARTUP-PROBE up "):
-            fields = line.split()
-            return (int(fields[2]) - start) / 1000.0, int(fields[4]), int(fields[6]) / 1000.0
-    raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
-                       err.decode("utf-8", "replace")[-2000:])
+    fields, start = run_probed(session, argv, modules, home, "STARTUP-PROBE up ")
+    return (int(fields[2]) - start) / 1000.0, int(fields[4]), int(fields[6]) / 1000.0
 
 
 def main():
@@ -61,9 +45,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("startup-bench", dbus=True) as session:
         probe = compile_probe(folder, "startup.c")
-        # Two homes: the suite installed in one, nothing in the other.
-        homes = {name: make_home(folder, name) for name in ("bare", "installed")}
-        built.install(homes["installed"])
+        homes = homes_with_and_without_suite(folder, built)
         setups = {
             "plain": ([probe], homes["bare"]),
             "loader only": ([probe, built.loader], homes["bare"]),

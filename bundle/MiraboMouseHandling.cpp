@@ -107,35 +107,13 @@ tk::Point mouseLocation() {
 }
 
 void registerGestureMethods(tk::Class* cls) {
-    cls->addMethod(
-        "doGesture:triggerEvent:",
-        [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
-            tk::EventPtr event = a.size() > 0 ? a[0].object<tk::Event>() : nullptr;
-            tk::EventPtr trigger = a.size() > 1 ? a[1].object<tk::Event>() : nullptr;
-            return tk::Value(static_cast<MiraboMouseHandling&>(self).doGesture(event, trigger));
-        },
-        "@@:@@");
-    using Step = void (MiraboMouseHandling::*)();
-    struct StepEntry {
-        const char* name;
-        Step step;
-    };
-    static constexpr StepEntry steps[] = {
-        {"startGesture", &MiraboMouseHandling::startGesture},
-        {"addToGesture", &MiraboMouseHandling::addToGesture},
-        {"endGesture", &MiraboMouseHandling::endGesture},
-        {"abortGesture", &MiraboMouseHandling::abortGesture},
-    };
-    for (const StepEntry& entry : steps) {
-        Step step = entry.step;
-        cls->addMethod(
-            entry.name,
-            [step](tk::Object& self, tk::Sel, tk::Args) -> tk::Value {
-                (static_cast<MiraboMouseHandling&>(self).*step)();
-                return {};
-            },
-            "v@:");
-    }
+    MiraboMouseHandling::addActionMethods(
+        cls, {{"doGesture:triggerEvent:", &MiraboMouseHandling::doGesture}});
+    MiraboMouseHandling::addStepMethods(cls,
+                                        {{"startGesture", &MiraboMouseHandling::startGesture},
+                                         {"addToGesture", &MiraboMouseHandling::addToGesture},
+                                         {"endGesture", &MiraboMouseHandling::endGesture},
+                                         {"abortGesture", &MiraboMouseHandling::abortGesture}});
     cls->addMethod(
         "gestureTimerFired:",
         [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
@@ -147,6 +125,33 @@ void registerGestureMethods(tk::Class* cls) {
 }
 
 }  // namespace
+
+void MiraboMouseHandling::addActionMethods(
+    tk::Class* cls, std::initializer_list<std::pair<const char*, ActionMethod>> actions) {
+    for (const auto& [name, action] : actions) {
+        cls->addMethod(
+            name,
+            [action = action](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
+                tk::EventPtr event = a.size() > 0 ? a[0].object<tk::Event>() : nullptr;
+                tk::EventPtr trigger = a.size() > 1 ? a[1].object<tk::Event>() : nullptr;
+                return tk::Value((static_cast<MiraboMouseHandling&>(self).*action)(event, trigger));
+            },
+            "@@:@@");
+    }
+}
+
+void MiraboMouseHandling::addStepMethods(
+    tk::Class* cls, std::initializer_list<std::pair<const char*, StepMethod>> steps) {
+    for (const auto& [name, step] : steps) {
+        cls->addMethod(
+            name,
+            [step = step](tk::Object& self, tk::Sel, tk::Args) -> tk::Value {
+                (static_cast<MiraboMouseHandling&>(self).*step)();
+                return {};
+            },
+            "v@:");
+    }
+}
 
 char MiraboMouseHandling::directionLetter(std::int32_t dx, std::int32_t dy) {
     // Our screen coordinates grow upward, as the letters assume, so a positive dy is up on

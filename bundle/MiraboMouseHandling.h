@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "bundle/MiraboGestureFeedbackWindow.h"
 #include "platform/foundation/Timer.h"
@@ -85,6 +87,16 @@ public:
     // Adds the scrolling methods to the handler's runtime class, and the suite's scrolling
     // operations to the event and scroll-view classes.
     static void registerScrollMethods(tk::Class* cls);
+
+    // Registration of the handler's runtime methods: actions take the dispatch and trigger
+    // events and answer the event to pass on; steps take nothing.
+    using ActionMethod = tk::EventPtr (MiraboMouseHandling::*)(const tk::EventPtr&,
+                                                               const tk::EventPtr&);
+    using StepMethod = void (MiraboMouseHandling::*)();
+    static void addActionMethods(
+        tk::Class* cls, std::initializer_list<std::pair<const char*, ActionMethod>> actions);
+    static void addStepMethods(tk::Class* cls,
+                               std::initializer_list<std::pair<const char*, StepMethod>> steps);
 
 private:
     // --- Scroll-wheel and jog-dial emulation ---

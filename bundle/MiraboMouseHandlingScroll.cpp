@@ -87,55 +87,21 @@ void deliverScroll(const std::shared_ptr<tk::Window>& scrollWindow, const tk::Ev
     miraboHostSendEvent(event);
 }
 
-tk::Value eventArg(tk::Args a, std::size_t i) {
-    return a.size() > i ? a[i] : tk::Value();
-}
-
 }  // namespace
 
 void MiraboMouseHandling::registerScrollMethods(tk::Class* cls) {
-    using Action = tk::EventPtr (MiraboMouseHandling::*)(const tk::EventPtr&, const tk::EventPtr&);
-    struct Entry {
-        const char* name;
-        Action action;
-    };
-    static constexpr Entry actions[] = {
-        {"doScrollWheelHorizontal:triggerEvent:", &MiraboMouseHandling::doScrollWheelHorizontal},
-        {"doScrollWheelVertical:triggerEvent:", &MiraboMouseHandling::doScrollWheelVertical},
-        {"doScrollWheelBoth:triggerEvent:", &MiraboMouseHandling::doScrollWheelBoth},
-        {"doJogDial:triggerEvent:", &MiraboMouseHandling::doJogDial},
-        {"startTracking:triggerEvent:", static_cast<Action>(&MiraboMouseHandling::startTracking)},
-    };
-    for (const Entry& entry : actions) {
-        Action action = entry.action;
-        cls->addMethod(
-            entry.name,
-            [action](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
-                return tk::Value((static_cast<MiraboMouseHandling&>(self).*action)(
-                    eventArg(a, 0).object<tk::Event>(), eventArg(a, 1).object<tk::Event>()));
-            },
-            "@@:@@");
-    }
-    using Step = void (MiraboMouseHandling::*)();
-    struct StepEntry {
-        const char* name;
-        Step step;
-    };
-    static constexpr StepEntry steps[] = {
-        {"startTracking", static_cast<Step>(&MiraboMouseHandling::startTracking)},
-        {"addToTracking", &MiraboMouseHandling::addToTracking},
-        {"endTracking", &MiraboMouseHandling::endTracking},
-    };
-    for (const StepEntry& entry : steps) {
-        Step step = entry.step;
-        cls->addMethod(
-            entry.name,
-            [step](tk::Object& self, tk::Sel, tk::Args) -> tk::Value {
-                (static_cast<MiraboMouseHandling&>(self).*step)();
-                return {};
-            },
-            "v@:");
-    }
+    addActionMethods(
+        cls,
+        {{"doScrollWheelHorizontal:triggerEvent:", &MiraboMouseHandling::doScrollWheelHorizontal},
+         {"doScrollWheelVertical:triggerEvent:", &MiraboMouseHandling::doScrollWheelVertical},
+         {"doScrollWheelBoth:triggerEvent:", &MiraboMouseHandling::doScrollWheelBoth},
+         {"doJogDial:triggerEvent:", &MiraboMouseHandling::doJogDial},
+         {"startTracking:triggerEvent:",
+          static_cast<ActionMethod>(&MiraboMouseHandling::startTracking)}});
+    addStepMethods(cls,
+                   {{"startTracking", static_cast<StepMethod>(&MiraboMouseHandling::startTracking)},
+                    {"addToTracking", &MiraboMouseHandling::addToTracking},
+                    {"endTracking", &MiraboMouseHandling::endTracking}});
     installMiraboScrollAdditions();
 }
 
