@@ -109,6 +109,10 @@ bool miraboIsMouseEventType(int type) {
 
 namespace {
 
+// The further mouse button whose press fired a mouse shortcut and whose release is still to
+// come; -1 when none.
+int swallowedButton = -1;
+
 // The dispatch on the message's own arguments, so that the received event is passed on as
 // it came, without boxing it again.
 void dispatch(tk::Application& app, tk::Args args) {
@@ -136,16 +140,30 @@ void dispatch(tk::Application& app, tk::Args args) {
         case tk::LeftMouseDown:
         case tk::RightMouseDown:
         case tk::OtherMouseDown:
-            // A further button that fires a mouse shortcut still reaches the host.
-            if (d->type() == tk::OtherMouseDown && shortcutsHandle(dispatchEvent())) {
-                passOnArgs(app, args);
-                return;
+            // A further button that fired a mouse shortcut is the user's command to the suite:
+            // passed on, the middle button would also paste and back/forward navigate. Its
+            // release is held back as well, so the host never sees half a click.
+            if (d->type() == tk::OtherMouseDown) {
+                if (shortcutsHandle(dispatchEvent())) {
+                    swallowedButton = d->buttonNumber();
+                    return;
+                }
+                if (d->buttonNumber() == swallowedButton) {
+                    swallowedButton = -1;  // a release went missing; this press is new
+                }
             }
             if (scanTable(d->buttonNumber(), d->modifierFlags() & MiraboActivationMask)) {
                 start();
             } else {
                 passOnArgs(app, args);
             }
+            return;
+        case tk::OtherMouseUp:
+            if (swallowedButton >= 0 && d->buttonNumber() == swallowedButton) {
+                swallowedButton = -1;
+                return;
+            }
+            passOnArgs(app, args);
             return;
         case tk::KeyDown:
             if ((d->modifierFlags() & MiraboShortcutMask) != 0 &&
