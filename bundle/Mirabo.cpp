@@ -238,9 +238,7 @@ void Mirabo::init() {
 
     defaults_ = MiraboDefaults::initForMenuItem(mrMenuItem_);
 
-    if (mnemonicsTF_) {
-        mnemonicsTF_->setDelegate(mnemonics_);
-    }
+    mnemonics_->setPanel(mnemonicPanel_, mnemonicsTF_);
     tk::NotificationCenter::defaultCenter().addObserver(
         *this, tk::sel("applicationDidBecomeActive:"), tk::ApplicationDidBecomeActiveNotification,
         nullptr);
@@ -295,6 +293,8 @@ void Mirabo::showMnemonicPanel(const tk::Value&) {
     tk::WindowPtr window = event ? event->window() : nullptr;
     if (mnemonicsTF_) {
         mnemonicsTF_->setStringValue("");
+        // Typing goes to the field at once, without a click.
+        mnemonicPanel_->makeFirstResponder(mnemonicsTF_);
     }
     if (window) {
         const tk::Rect& w = window->frame();

@@ -126,6 +126,12 @@ EventPtr Application::nextEventImpl(std::uint32_t mask, double untilDate, const 
             // waiting for ever.
             break;
         }
+        // A modal run stopped from outside any event (a window closed by the window manager,
+        // a timer) stops waiting now, not at the next input, which it would swallow.
+        if (mode == ModalPanelRunLoopMode && !modal_.empty() &&
+            modal_.back().code != RunContinuesResponse) {
+            break;
+        }
     }
     loop.popMode();
     if (found && dequeue) {
