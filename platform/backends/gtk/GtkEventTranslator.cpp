@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
+#include "platform/backends/gtk/GtkFunctionKeys.h"
 
 namespace tk {
 
@@ -13,78 +14,6 @@ std::string utf8(gunichar c) {
     char buffer[8];
     int length = g_unichar_to_utf8(c, buffer);
     return std::string(buffer, static_cast<std::size_t>(length));
-}
-
-// The function-key character of a keyval, or 0.
-char32_t functionKey(guint keyval) {
-    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F35) {
-        return F1FunctionKey + (keyval - GDK_KEY_F1);
-    }
-    switch (keyval) {
-        case GDK_KEY_Up:
-        case GDK_KEY_KP_Up:
-            return UpArrowFunctionKey;
-        case GDK_KEY_Down:
-        case GDK_KEY_KP_Down:
-            return DownArrowFunctionKey;
-        case GDK_KEY_Left:
-        case GDK_KEY_KP_Left:
-            return LeftArrowFunctionKey;
-        case GDK_KEY_Right:
-        case GDK_KEY_KP_Right:
-            return RightArrowFunctionKey;
-        case GDK_KEY_Insert:
-        case GDK_KEY_KP_Insert:
-            return InsertFunctionKey;
-        case GDK_KEY_Delete:
-        case GDK_KEY_KP_Delete:
-            return DeleteFunctionKey;
-        case GDK_KEY_Home:
-        case GDK_KEY_KP_Home:
-            return HomeFunctionKey;
-        case GDK_KEY_Begin:
-        case GDK_KEY_KP_Begin:
-            return BeginFunctionKey;
-        case GDK_KEY_End:
-        case GDK_KEY_KP_End:
-            return EndFunctionKey;
-        case GDK_KEY_Page_Up:
-        case GDK_KEY_KP_Page_Up:
-            return PageUpFunctionKey;
-        case GDK_KEY_Page_Down:
-        case GDK_KEY_KP_Page_Down:
-            return PageDownFunctionKey;
-        case GDK_KEY_Print:
-            return PrintScreenFunctionKey;
-        case GDK_KEY_Scroll_Lock:
-            return ScrollLockFunctionKey;
-        case GDK_KEY_Pause:
-            return PauseFunctionKey;
-        case GDK_KEY_Sys_Req:
-            return SysReqFunctionKey;
-        case GDK_KEY_Break:
-            return BreakFunctionKey;
-        case GDK_KEY_Menu:
-            return MenuFunctionKey;
-        case GDK_KEY_Help:
-            return HelpFunctionKey;
-        case GDK_KEY_Undo:
-            return UndoFunctionKey;
-        case GDK_KEY_Redo:
-            return RedoFunctionKey;
-        case GDK_KEY_Find:
-            return FindFunctionKey;
-        case GDK_KEY_Select:
-            return SelectFunctionKey;
-        case GDK_KEY_Execute:
-            return ExecuteFunctionKey;
-        case GDK_KEY_Clear:
-            return ClearLineFunctionKey;
-        case GDK_KEY_Mode_switch:
-            return ModeSwitchFunctionKey;
-        default:
-            return 0;
-    }
 }
 
 bool isKeypad(guint keyval) {
@@ -212,7 +141,7 @@ std::string GtkEventTranslator::characters(guint keyval, guint state) {
         default:
             break;
     }
-    if (char32_t f = functionKey(keyval)) {
+    if (char32_t f = functionKeyOfKeyval(keyval)) {
         return utf8(f);
     }
     gunichar c = gdk_keyval_to_unicode(keyval);

@@ -2,57 +2,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/backends/gtk/GtkFunctionKeys.h"
 #include "platform/backends/gtk/GtkMenuSupport.h"
 #include "platform/ui/Event.h"
 
 namespace tk::gtkmenu {
 
 namespace {
-
-// Keys that have no character of their own appear as the platform's function-key characters.
-struct FunctionKeyName {
-    guint keyval;
-    char32_t character;
-};
-
-constexpr std::array<FunctionKeyName, 34> FunctionKeys{{
-    {GDK_KEY_Up, UpArrowFunctionKey},
-    {GDK_KEY_Down, DownArrowFunctionKey},
-    {GDK_KEY_Left, LeftArrowFunctionKey},
-    {GDK_KEY_Right, RightArrowFunctionKey},
-    {GDK_KEY_KP_Up, UpArrowFunctionKey},
-    {GDK_KEY_KP_Down, DownArrowFunctionKey},
-    {GDK_KEY_KP_Left, LeftArrowFunctionKey},
-    {GDK_KEY_KP_Right, RightArrowFunctionKey},
-    {GDK_KEY_Insert, InsertFunctionKey},
-    {GDK_KEY_KP_Insert, InsertFunctionKey},
-    {GDK_KEY_Delete, DeleteFunctionKey},
-    {GDK_KEY_KP_Delete, DeleteFunctionKey},
-    {GDK_KEY_Home, HomeFunctionKey},
-    {GDK_KEY_KP_Home, HomeFunctionKey},
-    {GDK_KEY_Begin, BeginFunctionKey},
-    {GDK_KEY_End, EndFunctionKey},
-    {GDK_KEY_KP_End, EndFunctionKey},
-    {GDK_KEY_Page_Up, PageUpFunctionKey},
-    {GDK_KEY_KP_Page_Up, PageUpFunctionKey},
-    {GDK_KEY_Page_Down, PageDownFunctionKey},
-    {GDK_KEY_KP_Page_Down, PageDownFunctionKey},
-    {GDK_KEY_Print, PrintScreenFunctionKey},
-    {GDK_KEY_Scroll_Lock, ScrollLockFunctionKey},
-    {GDK_KEY_Pause, PauseFunctionKey},
-    {GDK_KEY_Sys_Req, SysReqFunctionKey},
-    {GDK_KEY_Break, BreakFunctionKey},
-    {GDK_KEY_Menu, MenuFunctionKey},
-    {GDK_KEY_Select, SelectFunctionKey},
-    {GDK_KEY_Execute, ExecuteFunctionKey},
-    {GDK_KEY_Undo, UndoFunctionKey},
-    {GDK_KEY_Redo, RedoFunctionKey},
-    {GDK_KEY_Find, FindFunctionKey},
-    {GDK_KEY_Help, HelpFunctionKey},
-    {GDK_KEY_Mode_switch, ModeSwitchFunctionKey},
-}};
-
-constexpr int FunctionKeyCount = 35;  // F1 to F35
 
 std::string utf8Of(char32_t character) {
     gchar buffer[8] = {};
@@ -136,15 +92,8 @@ KeyEquivalent keyEquivalentOf(guint keyval, GdkModifierType modifiers) {
         result.mask |= CommandKeyMask;
     }
     bool shift = (modifiers & GDK_SHIFT_MASK) != 0;
-    if (keyval >= GDK_KEY_F1 && keyval < GDK_KEY_F1 + FunctionKeyCount) {
-        result.key = utf8Of(F1FunctionKey + (keyval - GDK_KEY_F1));
-    } else {
-        for (const auto& named : FunctionKeys) {
-            if (named.keyval == keyval) {
-                result.key = utf8Of(named.character);
-                break;
-            }
-        }
+    if (char32_t character = functionKeyOfKeyval(keyval)) {
+        result.key = utf8Of(character);
     }
     if (result.key.empty()) {
         guint lower = gdk_keyval_to_lower(keyval);
@@ -187,16 +136,7 @@ std::optional<Accelerator> acceleratorOf(const std::string& key, std::uint32_t m
         return std::nullopt;
     }
     Accelerator result;
-    if (character >= F1FunctionKey && character < F1FunctionKey + FunctionKeyCount) {
-        result.keyval = GDK_KEY_F1 + (character - F1FunctionKey);
-    } else {
-        for (const auto& named : FunctionKeys) {
-            if (named.character == character) {
-                result.keyval = named.keyval;
-                break;
-            }
-        }
-    }
+    result.keyval = keyvalOfFunctionKey(character);
     if (!result.keyval) {
         guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(character));
         if (keyval & 0x01000000) {
