@@ -44,6 +44,12 @@ def node(accessible, depth):
     text = accessible.get_text_iface() if result["role"] == "text" else None
     if text is not None:
         result["text"] = Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
+    if result["role"] in ("menu item", "check menu item", "radio menu item"):
+        # GTK's key binding of a menu item reads "mnemonic;path;accelerator".
+        action = accessible.get_action_iface()
+        if action is not None and Atspi.Action.get_n_actions(action) > 0:
+            binding = Atspi.Action.get_key_binding(action, 0) or ""
+            result["accelerator"] = binding.split(";")[-1] if ";" in binding else ""
     if depth < 16:
         for i in range(accessible.get_child_count()):
             child = accessible.get_child_at_index(i)
