@@ -1,9 +1,12 @@
 /* A GTK module that measures what one input event costs the application it is loaded into.
- * A while after start-up (long enough for other modules to have settled), it puts pointer
- * motion events over the first text view (or the first window) into GDK's queue one at a
- * time and lets the main loop dispatch each, timing the processor time of the whole round.
- * It prints one line to stderr and ends the process:
- *   EVENT-PROBE motion <events> cpu-ns <per event> wall-ns <per event> suite <yes|no>
+ * A while after start-up (long enough for other modules to have settled), it puts input
+ * events into GDK's queue one at a time and lets the main loop dispatch each, timing the
+ * processor time of the whole round. EVENT_PROBE_KIND chooses the events: "motion" (the
+ * default), pointer motion over the first text view (or the first window); "key", presses and
+ * releases of the Right arrow key in the first window, which the text view takes (a key that
+ * carries the function-key flag, so the suite asks its shortcuts about every press). It
+ * prints one line to stderr and ends the process:
+ *   EVENT-PROBE <kind> <events> cpu-ns <per event> wall-ns <per event> suite <yes|no>
  * Compiled by bench/event_cost.py; not part of the product. */
 #define _GNU_SOURCE
 #include <gtk/gtk.h>
@@ -50,6 +53,36 @@ static gboolean suite_present(void) {
     return found;
 }
 
+static GtkWidget* first_toplevel(void) {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWidget* found = NULL;
+    for (GList* l = toplevels; l && !found; l = l->next) {
+        GtkWidget* window = GTK_WIDGET(l->data);
+        if (gtk_widget_get_visible(window) &&
+            gtk_window_get_window_type(GTK_WINDOW(window)) == GTK_WINDOW_TOPLEVEL &&
+            find_text_view(window)) {
+            found = window;
+        }
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+/* One press and one release of the Right arrow key, as the X server would send them. */
+static void put_key(GdkWindow* window, GdkDevice* keyboard, guint16 keycode, guint32 time,
+                    GdkEventType type) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = g_object_ref(window);
+    event->key.time = time;
+    event->key.keyval = GDK_KEY_Right;
+    event->key.hardware_keycode = keycode;
+    event->key.string = g_strdup("");
+    gdk_event_set_device(event, keyboard);
+    gdk_event_set_source_device(event, keyboard);
+    gdk_event_put(event);
+    gdk_event_free(event);
+}
+
 static GdkWindow* target_window(void) {
     GList* toplevels = gtk_window_list_toplevels();
     GdkWindow* target = NULL;
@@ -70,15 +103,39 @@ static GdkWindow* target_window(void) {
     return target;
 }
 
+static void settle(void) {
+    while (gtk_events_pending()) {
+        gtk_main_iteration_do(FALSE);
+    }
+}
+
 static gboolean measure(gpointer data) {
     (void)data;
+    const char* kind_text = g_getenv("EVENT_PROBE_KIND");
+    gboolean keys = kind_text && g_str_equal(kind_text, "key");
     GdkWindow* window = target_window();
-    if (!window) {
+    GtkWidget* toplevel = keys ? first_toplevel() : NULL;
+    if (!window || (keys && !toplevel)) {
         fprintf(stderr, "EVENT-PROBE no window\n");
         _exit(2);
     }
     GdkDisplay* display = gdk_window_get_display(window);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    GdkDevice* keyboard = gdk_seat_get_keyboard(seat);
+    GdkWindow* key_window = keys ? gtk_widget_get_window(toplevel) : NULL;
+    guint16 keycode = 0;
+    if (keys) {
+        GdkKeymapKey* entries = NULL;
+        gint n = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Right,
+                                              &entries, &n) &&
+            n > 0) {
+            keycode = (guint16)entries[0].keycode;
+        }
+        g_free(entries);
+        gtk_widget_grab_focus(find_text_view(toplevel));
+    }
     int width = gdk_window_get_width(window);
     int height = gdk_window_get_height(window);
     const char* count_text = g_getenv("EVENT_PROBE_COUNT");
@@ -91,6 +148,14 @@ static gboolean measure(gpointer data) {
         long long cpu0 = nanos(CLOCK_THREAD_CPUTIME_ID);
         long long wall0 = nanos(CLOCK_MONOTONIC);
         for (int i = 0; i < count; ++i) {
+            if (keys) {
+                /* A press and its release count as one key press. */
+                put_key(key_window, keyboard, keycode, (guint32)(2 * i + 1), GDK_KEY_PRESS);
+                settle();
+                put_key(key_window, keyboard, keycode, (guint32)(2 * i + 2), GDK_KEY_RELEASE);
+                settle();
+                continue;
+            }
             GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
             event->motion.window = g_object_ref(window);
             event->motion.time = (guint32)(i + 1);
@@ -102,15 +167,14 @@ static gboolean measure(gpointer data) {
             gdk_event_set_source_device(event, pointer);
             gdk_event_put(event);
             gdk_event_free(event);
-            while (gtk_events_pending()) {
-                gtk_main_iteration_do(FALSE);
-            }
+            settle();
         }
         cpu = nanos(CLOCK_THREAD_CPUTIME_ID) - cpu0;
         wall = nanos(CLOCK_MONOTONIC) - wall0;
     }
-    fprintf(stderr, "EVENT-PROBE motion %d cpu-ns %lld wall-ns %lld suite %s\n", count,
-            cpu / count, wall / count, suite_present() ? "yes" : "no");
+    fprintf(stderr, "EVENT-PROBE %s %d cpu-ns %lld wall-ns %lld suite %s\n",
+            keys ? "key" : "motion", count, cpu / count, wall / count,
+            suite_present() ? "yes" : "no");
     fflush(stderr);
     _exit(0);
     return G_SOURCE_REMOVE;
