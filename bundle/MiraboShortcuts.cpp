@@ -1,6 +1,7 @@
 #include "bundle/MiraboShortcuts.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "bundle/MiraboCommonUI.h"
 #include "bundle/MiraboShortcutTrigger.h"
@@ -217,13 +218,21 @@ void MiraboShortcuts::menuChangedNotification(const tk::Notification& notificati
         if (tk::MenuPtr submenu = item->submenu()) {
             updateMenu(*submenu);
         } else {
-            const std::string path = pathFor(*item);
-            const std::string selector = item->action().name();
             // A definition already pending is not appended twice. It is still written now:
             // the item it waited for may be this one. (While setKeys() runs, the notifications
-            // its own writing posts end at its re-entry guard.)
+            // its own writing posts end at its re-entry guard.) Host menus change often; the
+            // item's path is built only for a definition whose path could be it.
+            const std::string& title = item->title();
+            const std::string& selector = item->action().name();
+            std::optional<std::string> path;
             for (const auto& setting : *settings()->array()) {
-                if (setting->path() == path && setting->selector() == selector) {
+                if (!setting->path().ends_with(title) || setting->selector() != selector) {
+                    continue;
+                }
+                if (!path) {
+                    path = pathFor(*item);
+                }
+                if (setting->path() == *path) {
                     if (!isPending(setting.get())) {
                         shortcutsToSet_.push_back(setting);
                     }

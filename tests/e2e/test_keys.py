@@ -225,8 +225,10 @@ class KeysTest(E2ETestCase):
         with self.session(dbus=True) as session:
             install_suite(session.home)
             write_definitions(session.home, "mousepad", "Shortcuts", [
-                # Control + N, taken from "New"; then Control + Option (Alt) + A.
-                ("Edit/Select All", "1n", ""),
+                ("Edit/Select All", "1n", ""),   # Control + N, taken from "New"
+                ("Edit/Select All", "8k", ""),   # Command (Super) + K
+                ("File/New", "0m4", ""),         # the back button (X button 8)
+                ("File/New", "0\uf70b", ""),     # F8
             ])
             write_definitions(session.home, "mousepad", "Mnemonics", [("File/New", "nw", "")])
             app = self.start_host(session, ["mousepad"], "mousepad")
@@ -271,6 +273,42 @@ class KeysTest(E2ETestCase):
                 session.capture("mnemonic")
             self.assertIsNotNone(final, "the mnemonic did not open a document, or the host "
                                  "takes no typing")
+
+            # Escape and the window manager's close button end the panel's run as well.
+            for leave in ("escape", "close"):
+                session.focus(window)
+                session.key(*menu_keys(tree, path))
+                panel = session.wait_window("^Mnemonic$", app)
+                session.key("x")
+                if leave == "escape":
+                    session.key("Escape")
+                else:
+                    send_window_manager_close(session.display, panel)
+                self.assertIsNotNone(wait_tree(session, app, lambda t: find_node(
+                    t, role="frame", name="Mnemonic") is None or not find_node(
+                    t, role="frame", name="Mnemonic")["showing"]), f"{leave}: still open")
+                session.focus(window)
+                session.key("q")
+            self.assertIsNotNone(wait_tree(session, app, lambda t: sorted(
+                n.get("text") for n in nodes(t) if n.get("role") == "text") == ["Qqq", "Zhi"]),
+                "the host does not take typing after the panel was left")
+
+            # Command (Super) + K selects all through the suite; the back button and F8 open
+            # documents.
+            session.focus(window)
+            session.key("super+k", "Y")
+            self.assertIsNotNone(wait_tree(session, app, lambda t: sorted(
+                n.get("text") for n in nodes(t) if n.get("role") == "text") == ["Y", "Zhi"]),
+                "Super + K did not select all")
+            x, y, width, height = session.geometry(window)
+            session.click(x + width // 2, y + height // 2, button=8)
+            self.assertIsNotNone(wait_tree(session, app, lambda t: len(
+                [n for n in nodes(t) if n.get("role") == "text"]) == 3),
+                "the back button did not open a document")
+            session.focus(window)
+            session.key("F8")
+            self.assertIsNotNone(wait_tree(session, app, lambda t: len(
+                [n for n in nodes(t) if n.get("role") == "text"]) == 4), "F8 did not fire")
             self.assertQuiet(app)
 
 
