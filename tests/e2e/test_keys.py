@@ -171,6 +171,16 @@ class KeysTest(E2ETestCase):
             argv = [self.sample_host()]
             write_definitions(session.home, process_name(argv[0]), "Mnemonics", [
                 ("Edit/Select All", "sa", ""), ("Sample Host/Hide Others", "ho", "")])
+            # A broken shortcuts file beside it: wrong types, missing fields, empty triggers
+            # and bad codes change no item and never stop the host (Control + A still
+            # selects all below).
+            with open(os.path.join(session.home, *SETTINGS,
+                                   f"{process_name(argv[0])}Shortcuts.plist"), "wb") as file:
+                plistlib.dump([{"Path": 7, "Trigger": "1a"}, {"Trigger": "1c"},
+                               {"Path": "Edit/Select All", "Trigger": 3},
+                               {"Path": "Edit/Select All", "Trigger": "", "Selector": ""},
+                               {"Path": "Edit/Select All", "Trigger": "z1", "Selector": ""},
+                               "not a definition"], file)
             app = self.start_host(session, argv, "sample-host")
             window = session.wait_window("^Sample Host$", app)
             tree = wait_tree(session, app, lambda t: menu_item(t, ["Sample Host", "Mirabo"]))
