@@ -3,7 +3,7 @@
 // hold: either a reason and nothing read, or strings that are valid, NUL-free and capped.
 //
 // Standalone build and a 10-minute run (clang, from the repository's root):
-//   clang -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//   clang -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
 //     fuzz/loader_info_plist_fuzzer.c platform/backends/gtk/loader/InfoPlist.c \
 //     -o /tmp/loader_info_plist_fuzzer
 //   mkdir -p /tmp/loader-corpus && /tmp/loader_info_plist_fuzzer -max_total_time=600 \
