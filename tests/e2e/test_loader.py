@@ -1,17 +1,22 @@
 """The loader module inside real GTK3 applications, with the test bundle standing in for the
 suite: it loads bundles from ~/Library/InputManagers, skips broken ones with one line each,
-loads each bundle once, honours the skip list, and leaves its hosts working."""
+loads each bundle once, honours the skip list, and leaves its hosts working, also when the
+files it reads are hostile (see hostile_plists.py)."""
 
 import os
 import plistlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
+import hostile_plists
 from harness import E2ETestCase, build_path, requires_x
+from suite_helpers import install_suite, suite_bundle
 
 GREETING = "hello from the test bundle"
 
@@ -33,6 +38,22 @@ def write_bundle(home, name, info=None, objects=None, folder="Broken"):
         else:
             shutil.copyfile(source, target)
     return bundle
+
+
+def cut_inside_last_loaded_segment(elf):
+    """A 64-bit ELF file cut in the middle of its last loaded segment (PT_LOAD), as an
+    interrupted copy leaves it: the pages past the cut are mapped by dlopen but not there."""
+    phoff, = struct.unpack_from("<Q", elf, 0x20)
+    phentsize, phnum = struct.unpack_from("<HH", elf, 0x36)
+    end = None
+    for i in range(phnum):
+        kind, = struct.unpack_from("<I", elf, phoff + i * phentsize)
+        offset, = struct.unpack_from("<Q", elf, phoff + i * phentsize + 8)
+        filesz, = struct.unpack_from("<Q", elf, phoff + i * phentsize + 32)
+        if kind == 1 and filesz > 0:  # PT_LOAD
+            end = (offset, offset + filesz)
+    start, stop = end
+    return elf[:start + (stop - start) // 2]
 
 
 @requires_x
@@ -74,9 +95,9 @@ class LoaderTest(E2ETestCase):
         # (bundle, how it is broken, the reason the loader must give)
         cases = [
             ("BadPlist.bundle", dict(info=b"this is not a property list"),
-             r"is not a property list dictionary"),
+             r"Contents/Info.plist is unreadable: not a property list$"),
             ("ArrayPlist.bundle", dict(info=plistlib.dumps(["CFBundleExecutable"])),
-             r"is not a property list dictionary"),
+             r"Contents/Info.plist is unreadable: the root is not a dictionary$"),
             ("NoInfo.bundle", dict(), r"cannot read Contents/Info.plist: No such file"),
             ("NoExecutable.bundle", dict(info={"CFBundleIdentifier": "x.no-executable"}),
              r"has no CFBundleExecutable string"),
@@ -88,7 +109,7 @@ class LoaderTest(E2ETestCase):
              r'CFBundleExecutable "../../../evil.so" is not a file name'),
             ("NotAnObject.bundle", dict(info={"CFBundleExecutable": "text.so"},
                                         objects={"text.so": b"not an ELF file\n"}),
-             r"cannot load: .*text.so"),
+             r"Contents/Linux/text.so is not an ELF file, skipped$"),
             ("NoEntry.bundle", dict(info={"CFBundleExecutable": "no-entry.so"},
                                     objects={"no-entry.so": no_entry}),
              r"Contents/Linux/no-entry.so has no entry point mirabo_input_manager_load"),
@@ -124,6 +145,69 @@ class LoaderTest(E2ETestCase):
             session.key("ctrl+a")
             app.expect("stdout", r"^ACTION Edit/Select All$")
             self.assertEqual(len(app.stderr.matching(r"^TESTBUNDLE loaded in")), 1)
+            self.assertAlive(app)
+
+    def test_hostile_files_are_skipped_and_the_suite_still_loads(self):
+        # Each of these took every GTK application down or hung it before its first window.
+        # (bundle, how it is broken, the reason the loader must give)
+        suite_object = os.path.join(suite_bundle(), "Contents", "Linux", "Mirabo.so")
+        with open(suite_object, "rb") as file:
+            truncated = cut_inside_last_loaded_segment(file.read())
+        cases = [
+            ("NulKey.bundle", dict(info=hostile_plists.nul_key()),
+             r"Contents/Info.plist is unreadable: a string holds U\+0000$"),
+            ("Nested100000.bundle", dict(info=hostile_plists.nested_arrays(100000)),
+             r"cannot read Contents/Info.plist: it is larger than \d+ bytes$"),
+            ("Nested30000.bundle", dict(info=hostile_plists.nested_arrays(30000)),
+             r"Contents/Info.plist is unreadable: the root is not a dictionary$"),
+            # Read without expanding the bomb, so the loader goes on to the missing object.
+            ("Bomb.bundle", dict(info=hostile_plists.expansion_bomb("missing.so")),
+             r"no shared object Contents/Linux/missing.so"),
+            ("PipeInfo.bundle", dict(),
+             r"cannot read Contents/Info.plist: it is a named pipe, not a regular file$"),
+            ("Truncated.bundle", dict(info={"CFBundleExecutable": "Mirabo.so"},
+                                      objects={"Mirabo.so": truncated}),
+             r"Contents/Linux/Mirabo.so is cut short: segment \d+ \(loaded\) needs \d+ bytes, "
+             r"the file has \d+, skipped$"),
+            ("PipeObject.bundle", dict(info={"CFBundleExecutable": "pipe.so"}),
+             r"Contents/Linux/pipe.so is a named pipe, not a regular file$"),
+        ]
+        with self.session() as session:
+            # "Broken" sorts before "Mirabo": the broken bundles are met first.
+            install_suite(session.home)
+            for name, parts, _ in cases:
+                write_bundle(session.home, name, **parts)
+            broken = os.path.join(session.home, "Library", "InputManagers", "Broken")
+            os.mkfifo(os.path.join(broken, "PipeInfo.bundle", "Contents", "Info.plist"))
+            os.mkfifo(os.path.join(broken, "PipeObject.bundle", "Contents", "Linux", "pipe.so"))
+            config = os.path.join(session.home, ".config", "mirabo")
+            os.makedirs(config)
+            skip_list = os.path.join(config, "skip-processes")
+            os.mkfifo(skip_list)
+
+            app = session.start([self.sample_host()], modules=[self.loader(), self.menu_dump()])
+            app.expect("stdout", r"^READY")
+            for name, _, reason in cases:
+                with self.subTest(bundle=name):
+                    lines = app.stderr.matching(rf"^mirabo-loader: .*/Broken/{re.escape(name)}: ")
+                    self.assertEqual(len(lines), 1, f"expected one line for {name}, got {lines}")
+                    self.assertRegex(lines[0], reason)
+            self.assertEqual(app.stderr.matching(
+                rf"^mirabo-loader: cannot read {re.escape(skip_list)}: it is a named pipe, not "
+                r"a regular file$"), [f"mirabo-loader: cannot read {skip_list}: it is a named "
+                                      "pipe, not a regular file"])
+            self.assertEqual([line for line in app.stderr.matching(r"^mirabo-loader: ")
+                              if "/Broken/" not in line and skip_list not in line], [])
+
+            # The suite beside them loads: its submenu appears in the application menu.
+            deadline = time.monotonic() + 20
+            while "Mirabo" not in app.menus()["Sample Host"].get("Sample Host", []):
+                self.assertLess(time.monotonic(), deadline, "no Mirabo submenu")
+                time.sleep(0.2)
+            window = session.wait_window("^Sample Host$", app)
+            session.focus(window)
+            session.key("ctrl+a")
+            app.expect("stdout", r"^ACTION Edit/Select All$")
             self.assertAlive(app)
 
     def test_each_bundle_loads_once_per_process(self):
@@ -217,12 +301,14 @@ class LoaderModuleTest(unittest.TestCase):
         self.assertEqual((result.stdout, result.stderr), ("returned\n", ""))
 
     def test_does_not_link_gtk(self):
-        # GTK is looked up in the host, so the module never brings a GTK of its own along.
+        # GTK is looked up in the host, so the module never brings a GTK of its own along; it
+        # reads Info.plist itself, so no property-list library either.
         output = subprocess.run(["readelf", "-d", build_path("MIRABO_LOADER")],
                                 capture_output=True, text=True, timeout=30, check=True).stdout
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", output)
-        self.assertTrue(any(name.startswith("libplist") for name in needed), needed)
+        self.assertTrue(any(name.startswith("libglib-2.0") for name in needed), needed)
         self.assertEqual([name for name in needed if "gtk" in name or "gdk" in name], [])
+        self.assertEqual([name for name in needed if "plist" in name], [])
 
 
 if __name__ == "__main__":

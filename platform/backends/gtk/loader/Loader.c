@@ -2,9 +2,11 @@
 // runs inside every GTK 3 application and loads each input-manager bundle found in
 // ~/Library/InputManagers/<folder>/<name>.bundle, then calls the bundle's entry point.
 //
-// It is written in C and depends only on libc, libplist and GLib, so that an application
-// without any bundle installed pays for little more than one directory lookup. It must never
-// take its host down: every failure is one line on standard error and the bundle is skipped.
+// It is written in C and depends only on libc and GLib, so that an application without any
+// bundle installed pays for little more than one directory lookup. It must never take its
+// host down: everything it reads comes from files anyone could have damaged, so each is
+// checked before use (RegularFile.h, InfoPlist.h, SharedObjectCheck.h), and every failure is
+// one line on standard error naming the bundle and the reason; the bundle is then skipped.
 
 #define _GNU_SOURCE
 
@@ -13,7 +15,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <plist/plist.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,15 +22,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/backends/gtk/loader/InfoPlist.h"
 #include "platform/backends/gtk/loader/InputManager.h"
+#include "platform/backends/gtk/loader/RegularFile.h"
+#include "platform/backends/gtk/loader/SharedObjectCheck.h"
 
 #define LOADER_EXPORT __attribute__((visibility("default")))
 
 LOADER_EXPORT void gtk_module_init(int* argc, char*** argv);
 
 enum {
-    // Property lists and skip files are small; a larger file is not one of ours.
-    kMaxFileSize = 1 << 20,
+    // A skip list names a few processes; a larger file is not one.
+    kMaxSkipListBytes = 64 * 1024,
     // The kernel keeps at most this many characters of a process name.
     kProcessNameLength = 15,
 };
@@ -77,43 +81,24 @@ static int isGtk3(void) {
     return majorVersion() == 3;
 }
 
-// Reads a whole regular file of at most kMaxFileSize bytes. Returns NULL with errno set
-// (EFBIG for a file that is too large).
-static char* readSmallFile(const char* path, size_t* length) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// Reads a small regular file (see RegularFile.h). Returns NULL with `*why` set to the
+// reason, or to NULL when the file does not exist, which is no failure.
+static char* readSmallFile(const char* path, size_t maxBytes, size_t* length, char** why) {
+    unsigned char* data = NULL;
+    mode_t type = 0;
+    *why = NULL;
+    int error = miraboReadRegularFile(path, maxBytes, &data, length, &type);
+    if (error == ENOENT || error == ENOTDIR) {
         return NULL;
     }
-    struct stat info;
-    int error = 0;
-    if (fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    } else if (info.st_size > kMaxFileSize) {
-        error = EFBIG;
+    if (error == EINVAL) {
+        *why = g_strdup_printf("it is %s, not a regular file", miraboFileTypeName(type));
+    } else if (error == EFBIG) {
+        *why = g_strdup_printf("it is larger than %zu bytes", maxBytes);
+    } else if (error != 0) {
+        *why = g_strdup(g_strerror(error));
     }
-    if (error != 0) {
-        close(fd);
-        errno = error;
-        return NULL;
-    }
-    char* data = g_malloc((size_t)info.st_size + 1);
-    size_t done = 0;
-    while (done < (size_t)info.st_size) {
-        ssize_t got = read(fd, data + done, (size_t)info.st_size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;  // The file shrank while being read: take what is there.
-        }
-        done += (size_t)got;
-    }
-    close(fd);
-    data[done] = '\0';
-    *length = done;
-    return data;
+    return (char*)data;
 }
 
 static void processName(char* name, size_t size) {
@@ -150,9 +135,11 @@ static int isSkipped(const char* process) {
     }
     char* path = g_build_filename(g_get_user_config_dir(), "mirabo", "skip-processes", NULL);
     size_t length = 0;
-    char* text = readSmallFile(path, &length);
-    if (text == NULL && errno != ENOENT && errno != ENOTDIR) {
-        logLine("cannot read %s: %s", path, g_strerror(errno));
+    char* why = NULL;
+    char* text = readSmallFile(path, kMaxSkipListBytes, &length, &why);
+    if (why != NULL) {
+        logLine("cannot read %s: %s", path, why);
+        g_free(why);
     }
     g_free(path);
     if (text == NULL) {
@@ -171,7 +158,7 @@ static int isSkipped(const char* process) {
         }
     }
     g_strfreev(lines);
-    g_free(text);
+    free(text);
     return skipped;
 }
 
@@ -186,75 +173,96 @@ static int isDirectory(const char* path) {
 
 // Reads CFBundleExecutable (required) and CFBundleIdentifier (optional) from the bundle's
 // Contents/Info.plist, XML or binary. Returns 0 and logs on failure.
-static int readInfo(const char* bundle, char** executable, char** identifier) {
+static int readInfo(const char* bundle, MiraboBundleInfo* info) {
     char* path = g_build_filename(bundle, "Contents", "Info.plist", NULL);
     size_t length = 0;
-    char* data = readSmallFile(path, &length);
+    char* why = NULL;
+    char* data = readSmallFile(path, kMiraboInfoPlistMaxBytes, &length, &why);
     g_free(path);
     if (data == NULL) {
-        logLine("%s: cannot read Contents/Info.plist: %s", bundle, g_strerror(errno));
+        logLine("%s: cannot read Contents/Info.plist: %s", bundle,
+                why != NULL ? why : g_strerror(ENOENT));
+        g_free(why);
         return 0;
     }
-    plist_t root = NULL;
-    if (length >= 8 && memcmp(data, "bplist00", 8) == 0) {
-        plist_from_bin(data, (uint32_t)length, &root);
-    } else {
-        plist_from_xml(data, (uint32_t)length, &root);
-    }
-    g_free(data);
-    if (root == NULL || plist_get_node_type(root) != PLIST_DICT) {
-        logLine("%s: Contents/Info.plist is not a property list dictionary", bundle);
-        if (root != NULL) {
-            plist_free(root);
-        }
+    const char* error = miraboReadInfoPlist((const unsigned char*)data, length, info);
+    free(data);
+    if (error != NULL) {
+        logLine("%s: Contents/Info.plist is unreadable: %s", bundle, error);
         return 0;
     }
-    *executable = NULL;
-    *identifier = NULL;
-    plist_t node = plist_dict_get_item(root, "CFBundleExecutable");
-    if (node != NULL && plist_get_node_type(node) == PLIST_STRING) {
-        plist_get_string_val(node, executable);
-    }
-    node = plist_dict_get_item(root, "CFBundleIdentifier");
-    if (node != NULL && plist_get_node_type(node) == PLIST_STRING) {
-        plist_get_string_val(node, identifier);
-    }
-    plist_free(root);
-    if (*executable == NULL) {
+    if (info->executable == NULL) {
         logLine("%s: Contents/Info.plist has no CFBundleExecutable string", bundle);
-        free(*identifier);
+        miraboBundleInfoClear(info);
         return 0;
     }
     return 1;
 }
 
+// Opens the bundle's shared object and checks it (SharedObjectCheck.h). Returns the open
+// descriptor, or -1 after logging.
+static int openSharedObject(const char* bundle, const char* executable, const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        logLine("%s: no shared object Contents/Linux/%s: %s", bundle, executable,
+                g_strerror(errno));
+        return -1;
+    }
+    // Checked before opening, so that a device or a named pipe is never opened at all.
+    if (!S_ISREG(info.st_mode)) {
+        logLine("%s: Contents/Linux/%s is %s, not a regular file", bundle, executable,
+                miraboFileTypeName(info.st_mode));
+        return -1;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        logLine("%s: cannot open Contents/Linux/%s: %s", bundle, executable, g_strerror(errno));
+        return -1;
+    }
+    char reason[256];
+    if (!miraboCheckSharedObject(fd, reason, sizeof reason)) {
+        logLine("%s: Contents/Linux/%s %s, skipped", bundle, executable, reason);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `path` still names the file checked through `fd`, unchanged. dlopen takes a path,
+// so a file replaced or rewritten between the check and the load would escape the check;
+// this narrows that window to the instant between this call and dlopen's own open.
+static int isSameFile(int fd, const char* path) {
+    struct stat checked;
+    struct stat now;
+    return fstat(fd, &checked) == 0 && stat(path, &now) == 0 && checked.st_dev == now.st_dev &&
+           checked.st_ino == now.st_ino && checked.st_size == now.st_size &&
+           checked.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+           checked.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+}
+
 static void loadBundle(const char* bundle) {
-    char* executable = NULL;
-    char* identifier = NULL;
-    if (!readInfo(bundle, &executable, &identifier)) {
+    MiraboBundleInfo info = {NULL, NULL};
+    if (!readInfo(bundle, &info)) {
         return;
     }
+    const char* executable = info.executable;
+    const char* identifier = info.identifier;
+    int fd = -1;
     char* objectPath = NULL;
     char* resolved = NULL;
     char* objectKey = NULL;
     char* identifierKey = NULL;
 
     // The name must stay inside Contents/Linux.
-    if (executable[0] == '\0' || strchr(executable, '/') != NULL || strcmp(executable, ".") == 0 ||
-        strcmp(executable, "..") == 0) {
+    if (!miraboIsPlainFileName(executable)) {
         logLine("%s: CFBundleExecutable \"%s\" is not a file name", bundle, executable);
         goto done;
     }
     objectPath = g_build_filename(bundle, "Contents", "Linux", executable, NULL);
     resolved = realpath(objectPath, NULL);
-    struct stat info;
-    if (resolved == NULL || stat(resolved, &info) != 0) {
+    if (resolved == NULL) {
         logLine("%s: no shared object Contents/Linux/%s: %s", bundle, executable,
                 g_strerror(errno));
-        goto done;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        logLine("%s: Contents/Linux/%s is not a file", bundle, executable);
         goto done;
     }
 
@@ -266,6 +274,14 @@ static void loadBundle(const char* bundle) {
         goto done;
     }
 
+    fd = openSharedObject(bundle, executable, resolved);
+    if (fd < 0) {
+        goto done;
+    }
+    if (!isSameFile(fd, resolved)) {
+        logLine("%s: Contents/Linux/%s changed while being checked, skipped", bundle, executable);
+        goto done;
+    }
     void* handle = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
     if (handle == NULL) {
         const char* error = dlerror();
@@ -293,12 +309,14 @@ static void loadBundle(const char* bundle) {
     }
 
 done:
+    if (fd >= 0) {
+        close(fd);
+    }
     g_free(identifierKey);
     g_free(objectKey);
     free(resolved);
     g_free(objectPath);
-    free(identifier);
-    free(executable);
+    miraboBundleInfoClear(&info);
 }
 
 // Lists the visible entries of a folder in name order; logs unless the folder is missing.
