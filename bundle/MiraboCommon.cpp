@@ -4,8 +4,10 @@
 #include "bundle/MiraboCommonUI.h"
 #include "bundle/MiraboMenuItemAdditions.h"
 #include "bundle/MiraboUtils.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
@@ -31,9 +33,20 @@ MiraboCommon::MiraboCommon() : settings_(tk::make<MiraboSettings>()) {
 
 MiraboCommon::~MiraboCommon() = default;
 
+namespace {
+
+std::chrono::milliseconds& lockWait() {
+    static std::chrono::milliseconds wait{500};
+    return wait;
+}
+
+}  // namespace
+
 void MiraboCommon::init() {
     timeStamp_.reset();
     ui_.reset();
+    globalBase_.clear();
+    globalBaseAtBackup_.reset();
     settings_ = tk::make<MiraboSettings>(appSpecificSettingsFileName(), false);
     mixinGlobals();
 }
@@ -50,31 +63,26 @@ bool MiraboCommon::mixinGlobals() {
     }
     // Without a file the global set is empty, so every global definition goes.
     auto globals = date ? tk::make<MiraboSettings>(path, true) : tk::make<MiraboSettings>();
-
-    // From the last definition to the first, so that removing one leaves the indexes still
-    // to be visited as they were.
-    for (std::size_t i = settings_->count(); i-- > 0;) {
-        MiraboSettingPtr setting = settings_->objectAtIndex(i);
-        if (!setting->isGlobal()) {
-            continue;
-        }
-        if (MiraboSettingPtr known = globals->objectEqualTo(*setting)) {
-            globals->removeObject(known);
-        } else {
-            // Deleted from the global file elsewhere; marks the global file for rewriting.
-            settings_->removeObjectAtIndex(i);
-        }
-    }
-    if (globals->count() == 0) {
-        return false;
-    }
-    settings_->addObjectsFromArray(*globals->array());
-    return true;
+    globalBase_ = MiraboGlobalMerge::snapshotOf(*globals->array());
+    return MiraboGlobalMerge::merge(*settings_, *globals->array());
 }
 
 std::string MiraboCommon::globalSettingsFileName() {
     return tk::appendPathComponent(Mirabo::settingsDirectory(),
                                    "Mirabo" + componentName() + ".plist");
+}
+
+std::string MiraboCommon::globalLockFileName() {
+    return tk::appendPathComponent(tk::deletingLastPathComponent(globalSettingsFileName()),
+                                   ".MiraboGlobals.lock");
+}
+
+std::chrono::milliseconds MiraboCommon::globalLockWait() {
+    return lockWait();
+}
+
+void MiraboCommon::setGlobalLockWait(std::chrono::milliseconds wait) {
+    lockWait() = wait;
 }
 
 std::string MiraboCommon::appSpecificSettingsFileName() {
@@ -92,6 +100,7 @@ void MiraboCommon::showPanel() {
             return;
         }
         settings_->createBackup();
+        globalBaseAtBackup_ = globalBase_;
     }
     // Keep the editor alive through show(), even if it closes itself meanwhile.
     std::shared_ptr<MiraboCommonUI> editor = ui_;
@@ -127,21 +136,53 @@ void MiraboCommon::panelWillClose() {
     // The editor is in the middle of closing its window; it goes once that event is over.
     tk::App().releaseAfterCurrentEvent(ui_);
     ui_.reset();
-    settings_->revert();
+    if (settings_->revert()) {
+        takeInGlobalsAfterRevert();
+    }
+    globalBaseAtBackup_.reset();
+}
+
+void MiraboCommon::takeInGlobalsAfterRevert() {
+    // The restored list matches the base of the moment the editor opened; definitions other
+    // hosts added since (perhaps merged into the edited list meanwhile) must not go with the
+    // edits, so the file is read again whatever its date.
+    if (globalBaseAtBackup_) {
+        globalBase_ = std::move(*globalBaseAtBackup_);
+    }
+    const std::string path = globalSettingsFileName();
+    std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path);
+    if (date) {
+        timeStamp_ = date;
+    }
+    auto globals = date ? tk::make<MiraboSettings>(path, true) : tk::make<MiraboSettings>();
+    bool added = MiraboGlobalMerge::applyOthersChanges(*settings_, globalBase_, *globals->array());
+    globalBase_ = MiraboGlobalMerge::snapshotOf(*globals->array());
+    // What this host had not written before the editor opened is still to be written.
+    settings_->setGlobalChanged(
+        !MiraboGlobalMerge::sameGlobals(*settings_->array(), *globals->array()));
+    if (added) {
+        globalsChanged();
+    }
 }
 
 void MiraboCommon::storeAndActivateSettings() {
     save();
     settings_->deleteBackup();
+    globalBaseAtBackup_.reset();
     activateSettings();
 }
 
 void MiraboCommon::save() {
+    listChangedBySave_ = false;
     saveLocal();
     // The flag stays set when the global file could not be written, so that the next save
     // tries again instead of leaving the other applications with the old global list.
     if (settings_->globalChanged() && saveGlobal()) {
         settings_->setGlobalChanged(false);
+        // Other hosts' changes came in with the global save.
+        if (listChangedBySave_) {
+            saveLocal();
+        }
     }
 }
 
@@ -150,7 +191,45 @@ bool MiraboCommon::saveLocal() {
 }
 
 bool MiraboCommon::saveGlobal() {
-    return settings_->saveSettingsWithGlobalFlag(true, globalSettingsFileName());
+    const std::string path = globalSettingsFileName();
+    const std::string lockPath = globalLockFileName();
+    std::string error;
+    std::optional<tk::FileLock> lock = tk::FileLock::acquire(lockPath, lockWait(), error);
+    if (!lock) {
+        tk::log("Could not lock " + lockPath + " (" + error +
+                "); the global definitions stay in memory for the next save");
+        tk::log("Failed to write '" + path + "'!");
+        return false;
+    }
+    // Under the lock no other host writes the file: read it afresh and apply only this
+    // host's own changes to it.
+    tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
+    const tk::Array none;
+    const tk::Array& current = existing.contents ? existing.contents->arrayValue() : none;
+    tk::Array content =
+        MiraboGlobalMerge::applyOwnChanges(current, globalBase_, *settings_->array());
+    auto written = tk::make<MiraboSettings>(content, true);
+    if (!tk::replacePropertyList(existing, tk::Value(std::move(content)))) {
+        tk::log("Failed to write '" + path + "'!");
+        return false;
+    }
+    // Take in what other hosts changed, and take the new date so that the next activation
+    // does not merge this very write again.
+    const std::size_t before = settings_->count();
+    const bool added = MiraboGlobalMerge::merge(*settings_, *written->array());
+    listChangedBySave_ = added || settings_->count() != before;
+    globalBase_ = MiraboGlobalMerge::snapshotOf(*written->array());
+    if (std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path)) {
+        timeStamp_ = date;
+    }
+    lock.reset();
+    if (added) {
+        globalsChanged();
+        if (ui_) {
+            ui_->updateDisplay();
+        }
+    }
+    return true;
 }
 
 void MiraboCommon::updateMenu() {

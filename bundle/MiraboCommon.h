@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "bundle/MiraboGlobalMerge.h"
 #include "bundle/MiraboSettings.h"
 #include "platform/foundation/Timer.h"
 #include "platform/runtime/Object.h"
@@ -28,6 +30,13 @@ using MiraboUIClass =
 // It also runs the editing cycle with the component's editor, finds the host menu item a
 // definition names, makes lazily filled menus fill themselves, and fires a menu item on
 // the next pass of the run loop.
+//
+// Several host applications write the global file. Each remembers the global definitions
+// as it last read or wrote them there (its base); saving is a read-modify-write under a
+// lock file in the settings folder that applies only this host's changes against its base
+// to the file as it is now, so no host drops what another added (MiraboGlobalMerge.h).
+// When the lock cannot be had within a short wait the change stays in memory, marked for
+// the next save; the host is never held up longer.
 //
 // Components are made in two steps, because init() reads files whose names come from the
 // subclass's componentName(), which a C++ constructor cannot reach yet: each subclass offers
@@ -73,7 +82,14 @@ public:
     // Writes the per-application file and, if a global definition changed, the global one.
     virtual void save();
     virtual bool saveLocal();
+    // Applies this host's changes to the global file under its lock, then takes in what
+    // other hosts changed there (globalsChanged() when that added definitions).
     virtual bool saveGlobal();
+    // <settings directory>/.MiraboGlobals.lock, which every host takes to save a global file.
+    std::string globalLockFileName();
+    // How long a save waits for another host's lock; short, so no host is ever held up.
+    static std::chrono::milliseconds globalLockWait();
+    static void setGlobalLockWait(std::chrono::milliseconds wait);
 
     // Lets every menu delegate of the host's menus fill its menu ("menuNeedsUpdate:").
     virtual void updateMenu();
@@ -112,8 +128,17 @@ protected:
     void setWeakMatch(const tk::MenuItemPtr& item) { weakMatch_ = item; }
 
 private:
+    // After an editor was closed without confirming: the list is as it was when the editor
+    // opened; other hosts' changes to the global file since then are applied to it.
+    void takeInGlobalsAfterRevert();
+
     std::optional<tk::Date> timeStamp_;
     MiraboSettingsPtr settings_;
+    // The global definitions as this host last read or wrote them in the global file, and
+    // as they were when the editor opened.
+    MiraboGlobalMerge::Snapshot globalBase_;
+    std::optional<MiraboGlobalMerge::Snapshot> globalBaseAtBackup_;
+    bool listChangedBySave_ = false;
     std::shared_ptr<MiraboCommonUI> ui_;
     std::weak_ptr<tk::MenuItem> weakMatch_;
     bool weakMatchUnique_ = true;

@@ -9,6 +9,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/PropertyListFile.h"
 #include "platform/ui/Event.h"
 
 tk::Sel MiraboActions[11];
@@ -109,7 +110,11 @@ bool MiraboDefaults::readDefaults() {
 }
 
 void MiraboDefaults::writeDefaults() {
-    tk::Dictionary d;
+    std::string path = globalDefaultsFileName();
+    // Keys that a newer version keeps in the file stay; a file that cannot be read is moved
+    // aside rather than overwritten.
+    tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Dictionary);
+    tk::Dictionary d = existing.contents ? existing.contents->dictionaryValue() : tk::Dictionary{};
     for (int i = 0; i < SlotCount; ++i) {
         d[slotKey("modifiers", i)] = tk::Value(static_cast<std::int64_t>(modifiers_[i]));
         d[slotKey("mouseButton", i)] = tk::Value(static_cast<std::int64_t>(mouseButton_[i]));
@@ -122,8 +127,7 @@ void MiraboDefaults::writeDefaults() {
     d["flavor"] = tk::Value(flavor_);
     // The values in memory stay as set whatever the write does; the user sees them in the
     // panel and the next successful change writes them all.
-    std::string path = globalDefaultsFileName();
-    if (!tk::writePropertyList(tk::Value(std::move(d)), path)) {
+    if (!tk::replacePropertyList(existing, tk::Value(std::move(d)))) {
         tk::log("Failed to write '" + path + "'!");
     }
 }

@@ -23,7 +23,9 @@ extern bool MiraboGesturesDrawFeedback;
 // The preferences store: ten activation slots (modifier keys plus a mouse button starting
 // one of five mouse actions), the gesture tuning values and the hue, mirrored in
 // "MiraboDefaults.plist", which every host application shares. Every setter writes the
-// whole file once and refills the activation table once.
+// whole file once and refills the activation table once. A write keeps the keys of the
+// file this version does not know, and moves a file it cannot read aside instead of
+// replacing it.
 class MiraboDefaults : public tk::Object {
     TK_OBJECT(MiraboDefaults)
 public:

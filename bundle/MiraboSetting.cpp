@@ -35,6 +35,21 @@ MiraboSetting::MiraboSetting(const tk::Value& dictionary, bool forceGlobal) {
         path_ = stringField(dict, PathKey);
         trigger_ = stringField(dict, TriggerKey);
         selector_ = stringField(dict, SelectorKey);
+        // What a newer version wrote survives this one's save.
+        std::size_t known =
+            (path_ ? 1 : 0) + (trigger_ ? 1 : 0) + (selector_ ? 1 : 0) + dict.count(IsGlobalKey);
+        if (dict.size() > known) {
+            tk::Dictionary foreign;
+            for (const auto& [key, value] : dict) {
+                const bool taken = key == IsGlobalKey || (key == PathKey && path_) ||
+                                   (key == TriggerKey && trigger_) ||
+                                   (key == SelectorKey && selector_);
+                if (!taken) {
+                    foreign.emplace(key, value);
+                }
+            }
+            foreign_ = std::make_shared<const tk::Dictionary>(std::move(foreign));
+        }
     }
     if (forceGlobal) {
         isGlobal_ = true;
@@ -55,12 +70,13 @@ std::shared_ptr<MiraboSetting> MiraboSetting::copy() const {
 }
 
 tk::Dictionary MiraboSetting::dictionary() const {
-    return tk::Dictionary{
-        {PathKey, tk::Value(path())},
-        {TriggerKey, tk::Value(trigger())},
-        {SelectorKey, tk::Value(selector())},
-        {IsGlobalKey, tk::Value(isGlobal())},
-    };
+    tk::Dictionary dict = foreign_ ? *foreign_ : tk::Dictionary{};
+    // An unset field read from a value that is not a string writes that value back.
+    dict.emplace(PathKey, tk::Value(path()));
+    dict.emplace(TriggerKey, tk::Value(trigger()));
+    dict.emplace(SelectorKey, tk::Value(selector()));
+    dict.insert_or_assign(IsGlobalKey, tk::Value(isGlobal()));
+    return dict;
 }
 
 tk::Value MiraboSetting::objectForKey(const std::string& key) const {
@@ -118,15 +134,26 @@ bool MiraboSetting::replace(std::optional<std::string>& field, std::optional<std
     return isGlobal;
 }
 
+void MiraboSetting::forgetForeign(const std::string& key) {
+    if (foreign_ && foreign_->count(key)) {
+        auto rest = std::make_shared<tk::Dictionary>(*foreign_);
+        rest->erase(key);
+        foreign_ = rest->empty() ? nullptr : std::move(rest);
+    }
+}
+
 bool MiraboSetting::setTrigger(std::optional<std::string> trigger) {
+    forgetForeign(TriggerKey);
     return replace(trigger_, std::move(trigger), isGlobal_);
 }
 
 bool MiraboSetting::setSelector(std::optional<std::string> selector) {
+    forgetForeign(SelectorKey);
     return replace(selector_, std::move(selector), isGlobal_);
 }
 
 bool MiraboSetting::setPath(std::optional<std::string> path) {
+    forgetForeign(PathKey);
     return replace(path_, std::move(path), isGlobal_);
 }
 

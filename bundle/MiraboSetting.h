@@ -12,6 +12,10 @@
 // the path. Every getter answers "" for an unset field, so the rest of the suite never has
 // to tell unset from empty. Every setter answers whether the global definition file has
 // to be rewritten because of the change.
+//
+// Keys of a definition's dictionary that this version does not know (written by a newer
+// one) are kept and written back with the definition, and so is the original value of a
+// "Path", "Trigger" or "Selector" that is not a string, until that field is set.
 class MiraboSetting : public tk::Object {
     TK_OBJECT(MiraboSetting)
 public:
@@ -35,8 +39,11 @@ public:
     // copyWithZone: a new definition made from this one's dictionary, not global unless
     // this one is.
     std::shared_ptr<MiraboSetting> copy() const;
-    // The four keys of the file format, strings through the getters.
+    // The four keys of the file format, strings through the getters, plus the keys this
+    // version does not know that the definition was read with.
     tk::Dictionary dictionary() const;
+    // Whether the definition was read with keys this version does not know.
+    bool hasForeignKeys() const { return foreign_ != nullptr; }
     // The getter's value for the three string keys, a boolean for "isGlobal", nil else.
     tk::Value objectForKey(const std::string& key) const;
     // Sets the field that the key names. "Path" takes a string, a menu entry (a menu item of
@@ -73,11 +80,15 @@ private:
     static const std::string& empty();
     static bool replace(std::optional<std::string>& field, std::optional<std::string> value,
                         bool isGlobal);
+    // A field that is set no longer writes back the value it was read with.
+    void forgetForeign(const std::string& key);
 
     std::optional<std::string> path_;
     std::optional<std::string> trigger_;
     std::optional<std::string> selector_;
     bool isGlobal_ = false;
+    // Shared between copies: it only ever changes as a whole.
+    std::shared_ptr<const tk::Dictionary> foreign_;
 };
 
 using MiraboSettingPtr = std::shared_ptr<MiraboSetting>;

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/PropertyListFile.h"
 
 TK_DEFINE_CLASS(MiraboSettings, "MiraboSettings", tk::Object)
 
@@ -31,11 +32,22 @@ MiraboSettings::MiraboSettings(const std::optional<std::string>& path, bool forc
     if (!root || !root->isArray()) {
         return;
     }
-    for (const tk::Value& element : root->arrayValue()) {
-        // Anything but a dictionary cannot describe a definition; skipping it keeps the
-        // rest of a damaged file usable.
+    append(root->arrayValue(), forceGlobal);
+}
+
+MiraboSettings::MiraboSettings(const tk::Array& elements, bool forceGlobal) : settings_(newList()) {
+    append(elements, forceGlobal);
+}
+
+void MiraboSettings::append(const tk::Array& elements, bool forceGlobal) {
+    settings_->reserve(elements.size());
+    for (const tk::Value& element : elements) {
+        // Anything but a dictionary cannot describe a definition; it is carried along so
+        // that whatever wrote it (a newer version, the user) finds it again.
         if (element.isDictionary()) {
             settings_->push_back(MiraboSetting::newWithDictionary(element, forceGlobal));
+        } else {
+            foreign_.push_back({settings_->size(), element});
         }
     }
 }
@@ -108,6 +120,22 @@ void MiraboSettings::removeObjectAtIndex(std::size_t index) {
     settings_->erase(settings_->begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void MiraboSettings::removeObjectsAtIndexes(const std::vector<bool>& remove) {
+    List& list = *settings_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i < remove.size() && remove[i]) {
+            globalChanged_ = globalChanged_ || list[i]->isGlobal();
+        } else {
+            if (kept != i) {
+                list[kept] = std::move(list[i]);
+            }
+            ++kept;
+        }
+    }
+    list.resize(kept);
+}
+
 MiraboSettingPtr MiraboSettings::objectEqualTo(const MiraboSetting& setting) const {
     for (const auto& candidate : *settings_) {
         if (candidate->isEqualTo(setting)) {
@@ -119,14 +147,23 @@ MiraboSettingPtr MiraboSettings::objectEqualTo(const MiraboSetting& setting) con
 
 bool MiraboSettings::saveSettingsWithGlobalFlag(bool globalOnly, const std::string& path) const {
     tk::Array array;
-    array.reserve(settings_->size());
-    for (const auto& setting : *settings_) {
-        if (globalOnly && !setting->isGlobal()) {
+    array.reserve(settings_->size() + (globalOnly ? 0 : foreign_.size()));
+    auto foreign = foreign_.begin();
+    for (std::size_t i = 0; i < settings_->size(); ++i) {
+        const MiraboSetting& setting = *(*settings_)[i];
+        for (; !globalOnly && foreign != foreign_.end() && foreign->before <= i; ++foreign) {
+            array.push_back(foreign->value);
+        }
+        if (globalOnly && !setting.isGlobal()) {
             continue;
         }
-        array.emplace_back(setting->dictionary());
+        array.emplace_back(setting.dictionary());
     }
-    if (!tk::writePropertyList(tk::Value(std::move(array)), path, tk::WriteMode::Atomically)) {
+    for (; !globalOnly && foreign != foreign_.end(); ++foreign) {
+        array.push_back(foreign->value);
+    }
+    tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
+    if (!tk::replacePropertyList(existing, tk::Value(std::move(array)))) {
         tk::log("Failed to write '" + path + "'!");
         return false;
     }

@@ -15,9 +15,12 @@
 //
 // The definition file is a property list whose root is an array of dictionaries with the
 // keys "Path", "Trigger", "Selector" and "isGlobal". Reading is forgiving: a missing,
-// unreadable or malformed file, or one whose root is not an array, gives an empty list, and
-// an element that is not a dictionary is skipped. Writing replaces the whole file at once,
-// so other host applications that read it meanwhile see the old list or the new one.
+// unreadable or malformed file, or one whose root is not an array, gives an empty list. An
+// element that is not a dictionary is no definition, but it is kept (with its place among
+// the definitions) and written back with the whole list, as are keys a newer version added
+// to a definition. Writing replaces the whole file at once, so other host applications that
+// read it meanwhile see the old list or the new one; a file there that could not be read is
+// moved aside first, never overwritten (PropertyListFile.h).
 class MiraboSettings : public tk::Object {
     TK_OBJECT(MiraboSettings)
 public:
@@ -29,6 +32,8 @@ public:
     // initWithContentsOfFile:forceGlobal: one definition per dictionary of the file, each
     // made global when forceGlobal is true. No path (nullopt) gives an empty list.
     MiraboSettings(const std::optional<std::string>& path, bool forceGlobal);
+    // The same from the elements of a definition file already in memory.
+    MiraboSettings(const tk::Array& elements, bool forceGlobal);
 
     // A deep copy of the working list, replacing any earlier backup.
     void createBackup();
@@ -57,16 +62,32 @@ public:
     // Removes the definition (by identity); a global one marks the global file.
     void removeObject(const MiraboSettingPtr& setting);
     void removeObjectAtIndex(std::size_t index);
+    // Removes, in one pass, every definition whose entry in `remove` is true (the vector has
+    // one entry per definition); each global one removed marks the global file. The working
+    // list stays the same list object.
+    void removeObjectsAtIndexes(const std::vector<bool>& remove);
     // The first definition that isEqualTo() the given one, or null.
     MiraboSettingPtr objectEqualTo(const MiraboSetting& setting) const;
 
     // Writes every definition (flag false) or only the global ones (flag true), in list
-    // order, as an XML property list, atomically. A failure is logged as
+    // order, as an XML property list, atomically. With the flag false the elements that are
+    // no definitions go back to their places. A failure is logged as
     // "Failed to write '<path>'!" and answers false; nothing in memory changes either way.
     bool saveSettingsWithGlobalFlag(bool globalOnly, const std::string& path) const;
 
+    // An element of the file that is no definition, with the number of definitions that
+    // came before it.
+    struct ForeignElement {
+        std::size_t before;
+        tk::Value value;
+    };
+    const std::vector<ForeignElement>& foreignElements() const { return foreign_; }
+
 private:
+    void append(const tk::Array& elements, bool forceGlobal);
+
     ListPtr settings_;
+    std::vector<ForeignElement> foreign_;
     ListPtr backup_;
     bool globalChanged_ = false;
 };

@@ -10,18 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SafeWrite.h"
 
 namespace tk {
 
 namespace {
-
-std::string errorText(int error) {
-    return std::strerror(error);
-}
 
 Date dateFrom(const struct timespec& t) {
     return Date{static_cast<std::int64_t>(t.tv_sec) * 1000000000 +
@@ -42,19 +38,6 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
         length -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The process's file-creation mask without changing it: umask() can only be read by setting
-// it, which would race with other threads creating files.
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
-        }
-    }
-    return 022;
 }
 
 std::string stripTrailingSlashes(const std::string& path) {
@@ -281,54 +264,10 @@ bool FileManager::createFile(const std::string& path, const Data& contents) cons
     if (path.empty()) {
         return false;
     }
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::string real = resolvedPath(path);
-        if (!real.empty()) {
-            target = real;
-        }
-    }
-    std::string folder = deletingLastPathComponent(target);
-    if (folder.empty()) {
-        folder = ".";
-    }
-    // A hidden name beside the target: the rename then stays within one file system, and
-    // folder listings by other processes skip it.
-    std::string pattern = appendPathComponent(folder, "." + lastPathComponent(target) + ".XXXXXX");
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        log("Could not write " + path + ": " + errorText(errno));
+    std::string error;
+    if (!replaceFile(writeTargetFor(path), contents, error)) {
+        log("Could not write " + path + ": " + error);
         return false;
-    }
-    // mkstemp makes the file private; give it the old file's mode, or the mode a new file
-    // would have had.
-    mode_t mode = (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                      ? (st.st_mode & 07777)
-                      : (0666 & ~currentUmask());
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents.data(), contents.size()) &&
-              ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.data(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.data());
-        log("Could not write " + path + ": " + errorText(error));
-        return false;
-    }
-    // Make the rename itself durable; the contents already are.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
     }
     return true;
 }

@@ -32,7 +32,10 @@ public:
     std::optional<Data> contentsAtPath(const std::string& path, std::size_t maxLength) const;
     // Atomic: temporary file in the same folder, flushed, then renamed over the target, so a
     // reader sees the old contents or the new, never a part. A symbolic link at the path is
-    // kept and the file it points to is replaced. On failure the old file stays as it was.
+    // kept and the file it points to is replaced, provided that is a regular file of the
+    // user's; anything but a regular file (or such a link) is refused and logged. The owner
+    // can always read and write the result. On failure the old file stays as it was. The
+    // rules are those of SafeWrite.h.
     bool createFile(const std::string& path, const Data& contents) const;
     bool removeItem(const std::string& path) const;  // a file or a whole folder
     // Copying and moving fail when the destination exists. A folder is copied with its
