@@ -47,6 +47,7 @@ void MiraboCommon::init() {
     ui_.reset();
     globalBase_.clear();
     globalBaseAtBackup_.reset();
+    globalBaseKnown_ = false;
     settings_ = tk::make<MiraboSettings>(appSpecificSettingsFileName(), false);
     mixinGlobals();
 }
@@ -61,10 +62,40 @@ bool MiraboCommon::mixinGlobals() {
         }
         timeStamp_ = date;
     }
-    // Without a file the global set is empty, so every global definition goes.
-    auto globals = date ? tk::make<MiraboSettings>(path, true) : tk::make<MiraboSettings>();
+    // Without a file the global set is empty, so every global definition goes. A file that
+    // is there but cannot be read says nothing about which definitions exist: taking it as
+    // empty would drop every global definition here and, with the next save, everywhere.
+    // The list stays as it is; the next save moves the file aside and writes it anew.
+    MiraboSettingsPtr globals = readGlobalFile(date.has_value());
+    if (!globals) {
+        return false;
+    }
+    // Once this host knows what the file held, only what changed there since is applied:
+    // a global definition this host added and has not written yet (an open editor, a save
+    // that could not take the lock) is its own, not one deleted elsewhere.
+    const bool added = globalBaseKnown_ ? MiraboGlobalMerge::applyOthersChanges(
+                                              *settings_, globalBase_, *globals->array())
+                                        : MiraboGlobalMerge::merge(*settings_, *globals->array());
     globalBase_ = MiraboGlobalMerge::snapshotOf(*globals->array());
-    return MiraboGlobalMerge::merge(*settings_, *globals->array());
+    globalBaseKnown_ = true;
+    return added;
+}
+
+MiraboSettingsPtr MiraboCommon::readGlobalFile(bool exists) {
+    tk::Array contents;
+    if (exists) {
+        const std::string path = globalSettingsFileName();
+        tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
+        if (existing.unreadable) {
+            tk::log("The global definitions in '" + path +
+                    "' could not be read; this application keeps its own until it saves them");
+            return nullptr;
+        }
+        if (existing.contents) {
+            contents = existing.contents->arrayValue();
+        }
+    }
+    return tk::make<MiraboSettings>(contents, true);
 }
 
 std::string MiraboCommon::globalSettingsFileName() {
@@ -154,7 +185,10 @@ void MiraboCommon::takeInGlobalsAfterRevert() {
     if (date) {
         timeStamp_ = date;
     }
-    auto globals = date ? tk::make<MiraboSettings>(path, true) : tk::make<MiraboSettings>();
+    MiraboSettingsPtr globals = readGlobalFile(date.has_value());
+    if (!globals) {
+        return;
+    }
     bool added = MiraboGlobalMerge::applyOthersChanges(*settings_, globalBase_, *globals->array());
     globalBase_ = MiraboGlobalMerge::snapshotOf(*globals->array());
     // What this host had not written before the editor opened is still to be written.
@@ -206,8 +240,11 @@ bool MiraboCommon::saveGlobal() {
     tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
     const tk::Array none;
     const tk::Array& current = existing.contents ? existing.contents->arrayValue() : none;
-    tk::Array content =
-        MiraboGlobalMerge::applyOwnChanges(current, globalBase_, *settings_->array());
+    // A file that could not be read holds nothing this host can tell apart from a removal
+    // elsewhere: everything of its own is written (the old file is moved aside).
+    const MiraboGlobalMerge::Snapshot noBase;
+    tk::Array content = MiraboGlobalMerge::applyOwnChanges(
+        current, existing.unreadable ? noBase : globalBase_, *settings_->array());
     auto written = tk::make<MiraboSettings>(content, true);
     if (!tk::replacePropertyList(existing, tk::Value(std::move(content)))) {
         tk::log("Failed to write '" + path + "'!");
@@ -219,6 +256,7 @@ bool MiraboCommon::saveGlobal() {
     const bool added = MiraboGlobalMerge::merge(*settings_, *written->array());
     listChangedBySave_ = added || settings_->count() != before;
     globalBase_ = MiraboGlobalMerge::snapshotOf(*written->array());
+    globalBaseKnown_ = true;
     if (std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path)) {
         timeStamp_ = date;
     }

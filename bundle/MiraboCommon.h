@@ -131,6 +131,9 @@ private:
     // After an editor was closed without confirming: the list is as it was when the editor
     // opened; other hosts' changes to the global file since then are applied to it.
     void takeInGlobalsAfterRevert();
+    // The global file's definitions (none when it does not exist); nothing, with a log line,
+    // when it is there but cannot be read.
+    MiraboSettingsPtr readGlobalFile(bool exists);
 
     std::optional<tk::Date> timeStamp_;
     MiraboSettingsPtr settings_;
@@ -138,6 +141,9 @@ private:
     // as they were when the editor opened.
     MiraboGlobalMerge::Snapshot globalBase_;
     std::optional<MiraboGlobalMerge::Snapshot> globalBaseAtBackup_;
+    // Whether globalBase_ says what this host last saw of the file; before the first read
+    // it knows nothing, and the plain merge rule decides.
+    bool globalBaseKnown_ = false;
     bool listChangedBySave_ = false;
     std::shared_ptr<MiraboCommonUI> ui_;
     std::weak_ptr<tk::MenuItem> weakMatch_;

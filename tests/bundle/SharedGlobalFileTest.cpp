@@ -221,6 +221,50 @@ TEST_F(SharedGlobalFileTest, ALockHeldElsewhereKeepsTheChangeForTheNextSave) {
     EXPECT_EQ(a->globalsChangedCalls, 0);
 }
 
+// A global definition B added in its open editor is B's own, not one deleted elsewhere:
+// another host's save, merged when B becomes active again, leaves it in place, and B's
+// confirmation writes it beside the other host's.
+TEST_F(SharedGlobalFileTest, AnUnsavedGlobalSurvivesAnotherHostsSave) {
+    writeFile(globalFile(), tk::Value(definitions({"g*"})));
+    setModificationTime(globalFile(), 1'000'000'000);
+    auto a = host("Alpha");
+    auto b = host("Beta");
+
+    as("Beta");
+    b->showPanel();
+    addGlobal(*b, "from-b");
+
+    as("Alpha");
+    addGlobal(*a, "from-a");
+    a->save();
+    setModificationTime(globalFile(), 1'000'000'100);
+
+    as("Beta");
+    b->checkGlobals();
+    EXPECT_EQ(names(*b->settings()), (Names{"g*", "from-b*", "from-a*"}));
+    b->ui()->confirm();
+    EXPECT_EQ(sorted(inGlobalFile()), (Names{"from-a*", "from-b*", "g*"}));
+}
+
+// A damaged global file says nothing about which definitions exist: the hosts keep theirs,
+// and the next save moves the file aside and writes them all.
+TEST_F(SharedGlobalFileTest, ADamagedGlobalFileDropsNoDefinition) {
+    writeFile(globalFile(), tk::Value(definitions({"g1*", "g2*"})));
+    setModificationTime(globalFile(), 1'000'000'000);
+    auto a = host("Alpha");
+    suitetest::writeBytes(globalFile(), "<?xml version=\"1.0\"?><plist><array><dict><key>Pa");
+    setModificationTime(globalFile(), 1'000'000'100);
+
+    a->checkGlobals();
+    EXPECT_EQ(names(*a->settings()), (Names{"g1*", "g2*"}));
+    EXPECT_TRUE(loggedContains("could not be read"));
+
+    addGlobal(*a, "g3");
+    a->save();
+    EXPECT_EQ(inGlobalFile(), (Names{"g1*", "g2*", "g3*"}));
+    EXPECT_TRUE(loggedContains(".unreadable-"));
+}
+
 // Three host processes, released together, each add 150 global definitions and save after
 // every one; every definition is in the file at the end.
 TEST_F(SharedGlobalFileTest, ThreeProcessesAddingConcurrentlyKeepEveryDefinition) {
