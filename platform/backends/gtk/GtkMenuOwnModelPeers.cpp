@@ -81,18 +81,7 @@ void removeRow(GMenu* container, GMenuModel* link, const std::string& action) {
     }
 }
 
-GMenuItem* materializeOwnModelItem(MenuItem& item) {
-    auto* peer = dynamic_cast<OwnModelItemPeer*>(item.peer());
-    if (!peer) {
-        dematerialize(item);
-        auto made = std::make_unique<OwnModelItemPeer>(item);
-        peer = made.get();
-        item.setPeer(std::move(made));
-    }
-    return peer->makeRow();
-}
-
-OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(item) {
+OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(&item) {
     static unsigned next = 0;
     std::string number = std::to_string(++next);
     if (GtkApplication* application = hostApplication()) {
@@ -105,7 +94,7 @@ OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(item) {
         actions_ = G_ACTION_MAP(g_object_ref(ownActions()));
     }
     action_ = g_simple_action_new(actionName_.c_str(), nullptr);
-    g_simple_action_set_enabled(action_, item_.isEnabled());
+    g_simple_action_set_enabled(action_, item_->isEnabled());
     g_signal_connect(action_, "activate", G_CALLBACK(&OwnModelItemPeer::onActivate), this);
     g_action_map_add_action(actions_, G_ACTION(action_));
 }
@@ -134,7 +123,7 @@ OwnModelItemPeer::~OwnModelItemPeer() {
 
 void OwnModelItemPeer::onActivate(GSimpleAction*, GVariant*, gpointer self) {
     gtkGuard("Performing a menu item of the suite",
-             [&] { performOwnItem(static_cast<OwnModelItemPeer*>(self)->item_); });
+             [&] { performOwnItem(*static_cast<OwnModelItemPeer*>(self)->item_); });
 }
 
 GMenuModel* OwnModelItemPeer::submenuModel() const {
@@ -144,9 +133,9 @@ GMenuModel* OwnModelItemPeer::submenuModel() const {
 }
 
 GMenuItem* OwnModelItemPeer::makeRow() {
-    std::string label = escapeMnemonic(item_.title());
+    std::string label = escapeMnemonic(item_->title());
     GMenuItem* row = nullptr;
-    MenuPtr submenu = item_.submenu();
+    MenuPtr submenu = item_->submenu();
     if (MenuPtr before = rowSubmenu_.lock(); before && before != submenu) {
         dropOwnMenu(before);
     }
@@ -158,7 +147,7 @@ GMenuItem* OwnModelItemPeer::makeRow() {
         row = g_menu_item_new(label.c_str(), detailed_.c_str());
     }
     std::optional<Accelerator> accelerator =
-        acceleratorOf(item_.keyEquivalent(), item_.keyEquivalentModifierMask());
+        acceleratorOf(item_->keyEquivalent(), item_->keyEquivalentModifierMask());
     GtkApplication* application = hostApplication();
     if (accelerator && !submenu) {
         gchar* name = gtk_accelerator_name(accelerator->keyval, accelerator->modifiers);
@@ -174,8 +163,8 @@ GMenuItem* OwnModelItemPeer::makeRow() {
         gtk_application_set_accels_for_action(application, detailed_.c_str(), none);
         hasAccel_ = false;
     }
-    if (item_.image()) {
-        if (GdkPixbuf* pixbuf = menuIconOf(*item_.image())) {
+    if (item_->image()) {
+        if (GdkPixbuf* pixbuf = menuIconOf(*item_->image())) {
             g_menu_item_set_icon(row, G_ICON(pixbuf));
             g_object_unref(pixbuf);
         }
@@ -223,14 +212,14 @@ int OwnModelItemPeer::indexInPlacement() const {
 }
 
 void OwnModelItemPeer::changed() {
-    MenuPtr menu = item_.menu();
+    MenuPtr menu = item_->menu();
     if (!menu) {
         return;
     }
     if (auto* own = dynamic_cast<OwnModelMenuPeer*>(menu->peer())) {
         own->rebuild();
     } else if (auto* host = dynamic_cast<HostMenuPeer*>(menu->peer())) {
-        host->ownModelItemChanged(item_);
+        host->ownModelItemChanged(*item_);
     }
 }
 
@@ -238,8 +227,13 @@ void OwnModelItemPeer::submenuChanged() {
     changed();
 }
 
+void OwnModelItemPeer::retarget(MenuItem& item) {
+    item_ = &item;
+    g_simple_action_set_enabled(action_, item_->isEnabled());
+}
+
 void OwnModelItemPeer::enabledChanged() {
-    g_simple_action_set_enabled(action_, item_.isEnabled());
+    g_simple_action_set_enabled(action_, item_->isEnabled());
 }
 
 OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new()) {
@@ -251,6 +245,9 @@ OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new(
 }
 
 OwnModelMenuPeer::~OwnModelMenuPeer() {
+    for (Section& section : sections_) {
+        g_object_unref(section.model);
+    }
     g_object_unref(model_);
 }
 
@@ -271,28 +268,160 @@ void OwnModelMenuPeer::itemRemoved(int index) {
     rebuild();
 }
 
+void OwnModelMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
+    carryOverPeers(shadow_, menu_.itemArray());
+    for (const MenuItemPtr& item : removed) {
+        if (!item->menu()) {
+            dematerialize(*item);
+        }
+    }
+    shadow_.clear();
+    for (const MenuItemPtr& item : menu_.itemArray()) {
+        shadow_.push_back(item.get());
+    }
+    rebuild();
+}
+
+namespace {
+
+OwnModelItemPeer& ownModelPeer(MenuItem& item) {
+    auto* peer = dynamic_cast<OwnModelItemPeer*>(item.peer());
+    if (!peer) {
+        dematerialize(item);
+        auto made = std::make_unique<OwnModelItemPeer>(item);
+        peer = made.get();
+        item.setPeer(std::move(made));
+    }
+    return *peer;
+}
+
+// What the item's row shows, or is to show. A submenu that has no model yet gets a look no
+// shown row has.
+OwnModelMenuPeer::RowLook lookOf(MenuItem& item) {
+    OwnModelMenuPeer::RowLook look;
+    look.action = ownModelPeer(item).detailedAction();
+    look.title = item.title();
+    look.key = item.keyEquivalent();
+    look.mask = item.keyEquivalentModifierMask();
+    look.image = item.image();
+    if (MenuPtr submenu = item.submenu()) {
+        auto* peer = dynamic_cast<OwnModelMenuPeer*>(submenu->peer());
+        look.submenu = peer ? peer->model() : nullptr;
+        if (!peer) {
+            look.action += "\n(submenu not shown yet)";
+        }
+    }
+    return look;
+}
+
+GMenuItem* rowOf(MenuItem& item) {
+    return ownModelPeer(item).makeRow();
+}
+
+}  // namespace
+
+GMenuItem* materializeOwnModelItem(MenuItem& item) {
+    return rowOf(item);
+}
+
 void OwnModelMenuPeer::rebuild() {
-    WritingToGtk writing;
-    g_menu_remove_all(model_);
-    GMenu* section = nullptr;
+    if (menu_.isBatchingChanges()) {
+        return;  // the end of the batch shows everything at once
+    }
+    // A separator starts a new section, shown only when items follow.
+    std::vector<std::vector<MenuItem*>> wanted;
+    bool open = false;
     for (const MenuItemPtr& item : menu_.itemArray()) {
         if (item->isSeparatorItem()) {
-            // A separator starts a new section, shown only when items follow.
-            section = nullptr;
-            continue;
+            open = false;
+        } else if (!item->isHidden()) {
+            if (!open) {
+                wanted.emplace_back();
+                open = true;
+            }
+            wanted.back().push_back(item.get());
         }
-        if (item->isHidden()) {
-            continue;
-        }
-        if (!section) {
-            section = g_menu_new();
-            addOwnModel(G_MENU_MODEL(section));
-            g_menu_append_section(model_, nullptr, G_MENU_MODEL(section));
-            g_object_unref(section);
-        }
-        GMenuItem* row = materializeOwnModelItem(*item);
+    }
+    WritingToGtk writing;
+    while (sections_.size() > wanted.size()) {
+        g_menu_remove(model_, static_cast<int>(sections_.size()) - 1);
+        g_object_unref(sections_.back().model);
+        sections_.pop_back();
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        showSection(i, wanted[i]);
+    }
+}
+
+GMenu* OwnModelMenuPeer::buildSection(const std::vector<MenuItem*>& items,
+                                      std::vector<RowLook>& looks) {
+    // Nobody watches the new section yet: filling it costs no update anywhere.
+    GMenu* section = g_menu_new();
+    addOwnModel(G_MENU_MODEL(section));
+    looks.clear();
+    looks.reserve(items.size());
+    for (MenuItem* item : items) {
+        GMenuItem* row = rowOf(*item);
         g_menu_append_item(section, row);
         g_object_unref(row);
+        looks.push_back(lookOf(*item));
+    }
+    return section;
+}
+
+void OwnModelMenuPeer::showSection(std::size_t index, const std::vector<MenuItem*>& items) {
+    if (index >= sections_.size()) {
+        Section added;
+        added.model = buildSection(items, added.rows);
+        g_menu_append_section(model_, nullptr, G_MENU_MODEL(added.model));
+        sections_.push_back(std::move(added));
+        return;
+    }
+    Section& shown = sections_[index];
+    std::vector<RowLook> looks;
+    looks.reserve(items.size());
+    for (MenuItem* item : items) {
+        looks.push_back(lookOf(*item));
+    }
+    if (looks == shown.rows) {
+        return;
+    }
+    std::size_t same = std::min(looks.size(), shown.rows.size());
+    std::size_t head = 0;
+    while (head < same && looks[head] == shown.rows[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < same - head &&
+           looks[looks.size() - 1 - tail] == shown.rows[shown.rows.size() - 1 - tail]) {
+        ++tail;
+    }
+    std::size_t gone = shown.rows.size() - head - tail;
+    std::size_t come = looks.size() - head - tail;
+    if (gone + come > head + tail) {
+        // Mostly new: a section built aside replaces the shown one whole.
+        Section replacement;
+        replacement.model = buildSection(items, replacement.rows);
+        int at = static_cast<int>(index);
+        g_menu_remove(model_, at);
+        g_menu_insert_section(model_, at, nullptr, G_MENU_MODEL(replacement.model));
+        g_object_unref(shown.model);
+        shown = std::move(replacement);
+        return;
+    }
+    // Mostly kept: only the rows between the kept head and tail change.
+    int at = static_cast<int>(head);
+    for (std::size_t k = 0; k < gone; ++k) {
+        g_menu_remove(shown.model, at);
+    }
+    shown.rows.erase(shown.rows.begin() + static_cast<std::ptrdiff_t>(head),
+                     shown.rows.begin() + static_cast<std::ptrdiff_t>(head + gone));
+    for (std::size_t k = 0; k < come; ++k) {
+        MenuItem& item = *items[head + k];
+        GMenuItem* row = rowOf(item);
+        g_menu_insert_item(shown.model, at + static_cast<int>(k), row);
+        g_object_unref(row);
+        shown.rows.insert(shown.rows.begin() + static_cast<std::ptrdiff_t>(head + k), lookOf(item));
     }
 }
 
