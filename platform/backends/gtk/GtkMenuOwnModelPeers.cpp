@@ -5,6 +5,8 @@ namespace tk::gtkmenu {
 
 namespace {
 
+RowLook lookOf(MenuItem& item);
+
 const char* const OwnActionsKey = "mirabo-own-actions";
 
 void installOn(GtkWidget* widget) {
@@ -100,6 +102,7 @@ OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(&item) {
 }
 
 OwnModelItemPeer::~OwnModelItemPeer() {
+    forgetPending(this);
     if (placement_) {
         int index = indexInPlacement();
         if (index >= 0) {
@@ -170,6 +173,7 @@ GMenuItem* OwnModelItemPeer::makeRow() {
         }
     }
     rowLink_ = submenu ? submenuModel() : nullptr;
+    shown_ = lookOf(*item_);
     return row;
 }
 
@@ -218,7 +222,15 @@ void OwnModelItemPeer::changed() {
     }
     if (auto* own = dynamic_cast<OwnModelMenuPeer*>(menu->peer())) {
         own->rebuild();
-    } else if (auto* host = dynamic_cast<HostMenuPeer*>(menu->peer())) {
+    } else if (dynamic_cast<HostMenuPeer*>(menu->peer())) {
+        showLater(*this);
+    }
+}
+
+void OwnModelItemPeer::showInHost() {
+    MenuPtr menu = item_->menu();
+    auto* host = menu ? dynamic_cast<HostMenuPeer*>(menu->peer()) : nullptr;
+    if (host && lookOf(*item_) != shown_) {
         host->ownModelItemChanged(*item_);
     }
 }
@@ -241,10 +253,15 @@ OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new(
     for (const MenuItemPtr& item : menu_.itemArray()) {
         shadow_.push_back(item.get());
     }
-    rebuild();
+    // A menu that GTK sees for the first time is complete from the start; only its later
+    // changes wait for the next pass of the main loop.
+    if (!menu_.isBatchingChanges()) {
+        showNow();
+    }
 }
 
 OwnModelMenuPeer::~OwnModelMenuPeer() {
+    forgetPending(this);
     for (Section& section : sections_) {
         g_object_unref(section.model);
     }
@@ -297,8 +314,8 @@ OwnModelItemPeer& ownModelPeer(MenuItem& item) {
 
 // What the item's row shows, or is to show. A submenu that has no model yet gets a look no
 // shown row has.
-OwnModelMenuPeer::RowLook lookOf(MenuItem& item) {
-    OwnModelMenuPeer::RowLook look;
+RowLook lookOf(MenuItem& item) {
+    RowLook look;
     look.action = ownModelPeer(item).detailedAction();
     look.title = item.title();
     look.key = item.keyEquivalent();
@@ -325,9 +342,12 @@ GMenuItem* materializeOwnModelItem(MenuItem& item) {
 }
 
 void OwnModelMenuPeer::rebuild() {
-    if (menu_.isBatchingChanges()) {
-        return;  // the end of the batch shows everything at once
+    if (!menu_.isBatchingChanges()) {  // else the end of the batch comes back here
+        showLater(*this);
     }
+}
+
+void OwnModelMenuPeer::showNow() {
     // A separator starts a new section, shown only when items follow.
     std::vector<std::vector<MenuItem*>> wanted;
     bool open = false;

@@ -240,6 +240,19 @@ private:
     std::vector<MenuItem*> shadow_;
 };
 
+// What a row of a menu model shows: rows with equal looks need no rewriting.
+// The submenu's model is held by the row while it is shown and the image here, so
+// neither address can come back for something else meanwhile.
+struct RowLook {
+    std::string action;
+    std::string title;
+    std::string key;
+    std::uint32_t mask = 0;
+    std::shared_ptr<Image> image;
+    GMenuModel* submenu = nullptr;
+    bool operator==(const RowLook&) const = default;
+};
+
 // A suite item shown as a row of a menu model; it performs through the "mirabo" actions.
 class OwnModelItemPeer final : public ItemPeer {
 public:
@@ -263,6 +276,8 @@ public:
     GMenu* placement() const { return placement_; }
     // The row's index in its host container, or -1.
     int indexInPlacement() const;
+    // Makes the row in the host's model again if it would look different now.
+    void showInHost();
     // The action the row performs ("app.mirabo-item3", "mirabo.item3").
     const std::string& detailedAction() const { return detailed_; }
     GMenuModel* submenuModel() const;
@@ -280,6 +295,7 @@ private:
     std::weak_ptr<Menu> rowSubmenu_;   // the submenu the row shows
     GMenuModel* rowLink_ = nullptr;    // its model, only compared
     bool hasAccel_ = false;
+    RowLook shown_;  // what the last row made shows
 };
 
 // A suite menu shown as a menu model: sections stand for its separators. Showing a change
@@ -296,21 +312,11 @@ public:
     void itemRemoved(int index) override;
     bool takesBatches() const override { return true; }
     void itemsReplaced(const std::vector<MenuItemPtr>& removed) override;
-    // Shows the menu's items as they are now (left until the end of an open batch).
+    // Shows the menu's items as they are now: on the next pass of the main loop (see
+    // showLater), and not before the end of an open batch. A new peer shows them at once.
     void rebuild();
-
-    // What a row shows: rows with equal looks need no rewriting.
-    // The submenu's model is held by the row while it is shown and the image here, so
-    // neither address can come back for something else meanwhile.
-    struct RowLook {
-        std::string action;
-        std::string title;
-        std::string key;
-        std::uint32_t mask = 0;
-        std::shared_ptr<Image> image;
-        GMenuModel* submenu = nullptr;
-        bool operator==(const RowLook&) const = default;
-    };
+    // The same at once.
+    void showNow();
 
 private:
     struct Section {
@@ -327,6 +333,18 @@ private:
 };
 
 // ------------------------------------------------------------------ batches of changes
+
+// The suite's changes of its model-built menus reach GTK together, from one idle callback
+// before the next frame: first the suite's rows in the host's models that changed, then the
+// suite's own menus. The host's menus make a widget for every row of every submenu, so a row
+// in the host's model made again makes its whole submenu again; done in this order, starting
+// the suite (its "Mirabo" row gets its icon after the snippets menu was filled) makes each
+// widget once instead of twice. A peer that goes before the callback is forgotten.
+void showLater(OwnModelMenuPeer& menu);
+void showLater(OwnModelItemPeer& row);
+void forgetPending(const void* peer);
+// Shows at once what waits for the idle callback.
+void showPendingNow();
 
 // Whether two suite items look the same in a menu: title, key, state, no image or submenu.
 bool looksTheSame(const MenuItem& a, const MenuItem& b);
