@@ -226,13 +226,15 @@ void OwnWidgetMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
         }
     }
     shadow_.clear();
-    // The widgets left keep their order; the new ones go into the gaps, in one pass over the
-    // menu's children.
+    // The widgets left keep their order; the new ones go into the gaps. GTK keeps a menu's
+    // children in a linked list, so each goes in counting from the front past the widgets
+    // kept before it only, the last first: a long list after a few fixed items costs time
+    // proportional to its length.
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget_));
     GList* next = children;
-    std::vector<OwnWidgetItemPeer*> inserted;
+    std::vector<std::pair<OwnWidgetItemPeer*, int>> inserted;  // with the kept ones before it
     bool ordered = true;
-    int position = 0;
+    int kept = 0;
     WritingToGtk writing;
     for (const MenuItemPtr& item : items) {
         shadow_.push_back(item.get());
@@ -244,24 +246,27 @@ void OwnWidgetMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
         GtkWidget* widget = peer->widget();
         if (next && next->data == widget) {
             next = next->next;
+            ++kept;
         } else if (gtk_widget_get_parent(widget) == widget_) {
             ordered = false;  // moved within the menu
+            ++kept;
         } else {
-            gtk_menu_shell_insert(GTK_MENU_SHELL(widget_), widget, position);
-            inserted.push_back(peer);
+            inserted.emplace_back(peer, kept);
         }
-        ++position;
     }
     g_list_free(children);
+    for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+        gtk_menu_shell_insert(GTK_MENU_SHELL(widget_), it->first->widget(), it->second);
+    }
     if (!ordered) {
-        position = 0;
+        int position = 0;
         for (const MenuItemPtr& item : items) {
             if (auto* peer = dynamic_cast<OwnWidgetItemPeer*>(item->peer())) {
                 gtk_menu_reorder_child(GTK_MENU(widget_), peer->widget(), position++);
             }
         }
     }
-    for (OwnWidgetItemPeer* peer : inserted) {
+    for (const auto& [peer, before] : inserted) {
         peer->attached();
     }
 }
