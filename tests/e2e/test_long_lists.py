@@ -111,6 +111,17 @@ class LongListsTest(E2ETestCase):
                 session.capture("global-change-not-picked-up")
             self.assertEqual(len(entries or []), len(expected))
             self.assertEqual(entries, expected)
+
+            # Then one more at the end only: the long list stays, the new entry follows it.
+            session.focus(writer_window)
+            time.sleep(1.0)
+            write_snippets(path, after + ["One more"], True)
+            session.focus(reader_window)
+            expected.append("One more")
+            entries = self.wait_entries(reader, expected)
+            if entries != expected:
+                session.capture("second-global-change-not-picked-up")
+            self.assertEqual(entries, expected)
             self.assertAlive(reader)
             self.assertAlive(writer)
 

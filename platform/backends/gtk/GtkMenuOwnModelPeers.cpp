@@ -406,43 +406,16 @@ void OwnModelMenuPeer::showSection(std::size_t index, const std::vector<MenuItem
     if (looks == shown.rows) {
         return;
     }
-    std::size_t same = std::min(looks.size(), shown.rows.size());
-    std::size_t head = 0;
-    while (head < same && looks[head] == shown.rows[head]) {
-        ++head;
-    }
-    std::size_t tail = 0;
-    while (tail < same - head &&
-           looks[looks.size() - 1 - tail] == shown.rows[shown.rows.size() - 1 - tail]) {
-        ++tail;
-    }
-    std::size_t gone = shown.rows.size() - head - tail;
-    std::size_t come = looks.size() - head - tail;
-    if (gone + come > head + tail) {
-        // Mostly new: a section built aside replaces the shown one whole.
-        Section replacement;
-        replacement.model = buildSection(items, replacement.rows);
-        int at = static_cast<int>(index);
-        g_menu_remove(model_, at);
-        g_menu_insert_section(model_, at, nullptr, G_MENU_MODEL(replacement.model));
-        g_object_unref(shown.model);
-        shown = std::move(replacement);
-        return;
-    }
-    // Mostly kept: only the rows between the kept head and tail change.
-    int at = static_cast<int>(head);
-    for (std::size_t k = 0; k < gone; ++k) {
-        g_menu_remove(shown.model, at);
-    }
-    shown.rows.erase(shown.rows.begin() + static_cast<std::ptrdiff_t>(head),
-                     shown.rows.begin() + static_cast<std::ptrdiff_t>(head + gone));
-    for (std::size_t k = 0; k < come; ++k) {
-        MenuItem& item = *items[head + k];
-        GMenuItem* row = rowOf(item);
-        g_menu_insert_item(shown.model, at + static_cast<int>(k), row);
-        g_object_unref(row);
-        shown.rows.insert(shown.rows.begin() + static_cast<std::ptrdiff_t>(head + k), lookOf(item));
-    }
+    // A section that changed is built anew aside and swapped in whole. Editing the rows of a
+    // section the host already shows is no option: hosts that watch the models of their
+    // menus (mousepad) follow such edits wrongly and crash.
+    Section replacement;
+    replacement.model = buildSection(items, replacement.rows);
+    int at = static_cast<int>(index);
+    g_menu_remove(model_, at);
+    g_menu_insert_section(model_, at, nullptr, G_MENU_MODEL(replacement.model));
+    g_object_unref(shown.model);
+    shown = std::move(replacement);
 }
 
 // ================================================================== sections

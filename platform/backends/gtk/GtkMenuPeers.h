@@ -299,10 +299,9 @@ private:
 };
 
 // A suite menu shown as a menu model: sections stand for its separators. Showing a change
-// rewrites only the rows that differ: a section that changed in few rows is edited in place,
-// one that changed in many is built anew aside and swapped in whole, so that a list of
-// thousands reaches the host's menus (which make a widget for every row they see) in one
-// change, and a batch that changed nothing changes nothing.
+// rewrites only the sections that differ, each built anew aside and swapped in whole, so that
+// a list of thousands reaches the host's menus (which make a widget for every row they see)
+// in one change, and a batch that changed nothing changes nothing.
 class OwnModelMenuPeer final : public MenuPeer {
 public:
     explicit OwnModelMenuPeer(Menu& menu);
