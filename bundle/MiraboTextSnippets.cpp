@@ -35,9 +35,9 @@ void MiraboTextSnippets::activateSettings() {
     if (!menu) {
         return;
     }
-    while (menu->numberOfItems() > FixedItems) {
-        menu->removeItemAtIndex(FixedItems);
-    }
+    // One batch: the host's menus show the new list in one update, however long it is.
+    tk::MenuChangeBatch batch(menu);
+    menu->removeItemsFromIndex(FixedItems);
     for (const auto& setting : *settings()->array()) {
         tk::MenuItemPtr item = menu->addItem(setting->trigger(), perform, "");
         item->setTarget(self());

@@ -45,6 +45,15 @@ public:
     virtual void titleChanged() {}
     // Lets a menu that fills itself lazily fill itself now.
     virtual void needsUpdate() {}
+    // Whether the peer takes a batch of changes at once (Menu::beginChanges): while a batch
+    // is open it then hears of no single insertion or removal, only itemsReplaced() at the
+    // end. A peer that answers false hears of every change as it happens.
+    virtual bool takesBatches() const { return false; }
+    // The end of a batch: the menu's items are now its itemArray(). `removed` holds the items
+    // that left the menu during the batch, kept alive until this returns; some of them may be
+    // back in this menu or in another one by now. Called at the end of every outermost batch,
+    // so a peer may also leave changes of single items of the menu until then.
+    virtual void itemsReplaced(const std::vector<std::shared_ptr<MenuItem>>& /*removed*/) {}
 };
 
 class MenuItemPeer {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <exception>
+
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
@@ -81,7 +84,7 @@ void Menu::insertItem(const MenuItemPtr& item, int index) {
     if (item->submenu_) {
         item->submenu_->supermenu_ = self;
     }
-    if (peer_) {
+    if (peerHearsEachChange()) {
         peer_->itemInserted(index);
     }
     postChange(MenuDidAddItemNotification, index);
@@ -103,14 +106,78 @@ void Menu::removeItemAtIndex(int index) {
     }
     MenuItemPtr item = items_[static_cast<std::size_t>(index)];
     items_.erase(items_.begin() + index);
+    detach(item);
+    if (peerHearsEachChange()) {
+        peer_->itemRemoved(index);
+    }
+    postChange(MenuDidRemoveItemNotification, index);
+}
+
+void Menu::detach(const MenuItemPtr& item) {
     item->menu_.reset();
     if (item->submenu_) {
         item->submenu_->supermenu_.reset();
     }
-    if (peer_) {
-        peer_->itemRemoved(index);
+    if (batchDepth_ > 0) {
+        batchRemoved_.push_back(item);
     }
-    postChange(MenuDidRemoveItemNotification, index);
+}
+
+bool Menu::peerHearsEachChange() const {
+    return peer_ && (batchDepth_ == 0 || !peer_->takesBatches());
+}
+
+void Menu::removeItemsFromIndex(int index) {
+    if (index < 0 || index >= numberOfItems()) {
+        return;
+    }
+    if (peerHearsEachChange()) {
+        // The peer follows the menu one removal at a time.
+        while (numberOfItems() > index) {
+            removeItemAtIndex(index);
+        }
+        return;
+    }
+    std::vector<MenuItemPtr> removed(items_.begin() + index, items_.end());
+    items_.erase(items_.begin() + index, items_.end());
+    for (const MenuItemPtr& item : removed) {
+        detach(item);
+        postChange(MenuDidRemoveItemNotification, index);
+    }
+}
+
+void Menu::beginChanges() {
+    ++batchDepth_;
+}
+
+void Menu::endChanges() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) {
+        return;
+    }
+    std::vector<MenuItemPtr> removed = std::move(batchRemoved_);
+    batchRemoved_.clear();
+    if (peer_ && peer_->takesBatches()) {
+        peer_->itemsReplaced(removed);
+    }
+}
+
+MenuChangeBatch::MenuChangeBatch(MenuPtr menu) : menu_(std::move(menu)) {
+    if (menu_) {
+        menu_->beginChanges();
+    }
+}
+
+MenuChangeBatch::~MenuChangeBatch() {
+    if (!menu_) {
+        return;
+    }
+    try {
+        menu_->endChanges();
+    } catch (const std::exception& e) {
+        log("Showing the changes of the menu \"" + menu_->title() + "\" failed: " + e.what());
+    } catch (...) {
+        log("Showing the changes of the menu \"" + menu_->title() + "\" failed");
+    }
 }
 
 void Menu::removeItem(const MenuItemPtr& item) {

@@ -15,6 +15,12 @@ class Event;
 // A menu: a title and an ordered list of items. The main menu's items hold the top-level
 // menus as submenus. Performing an item goes through the dynamically dispatched
 // "performActionForItemAtIndex:", so the suite can see every performance.
+//
+// Changes reach the backend's peer one by one as they happen, which is what a host's own
+// menus need. A list rebuilt as a whole (thousands of entries removed and added again) is
+// instead made inside a batch (MenuChangeBatch): the menu and its notifications change as
+// always, but a peer that takes batches hears of the whole change once, when the outermost
+// batch ends, and can show it on screen with one update instead of one per item.
 class Menu : public Object {
     TK_OBJECT(Menu)
 public:
@@ -39,6 +45,18 @@ public:
     void removeItemAtIndex(int index);
     void removeItem(const MenuItemPtr& item);
     void removeAllItems();
+    // Removes every item from the index on, as removing the item at that index again and
+    // again would, with one did-remove notification each (all naming that index), but in
+    // time proportional to the number removed. Out of range: nothing happens.
+    void removeItemsFromIndex(int index);
+
+    // Opens a batch of changes; batches nest, and the outermost endChanges() hands the
+    // whole change to the peer (see above). Prefer MenuChangeBatch, which cannot forget to
+    // end it. Example: beginChanges(); removeItemsFromIndex(2); addItem(...) x 1000;
+    // endChanges() -> the peer hears itemsReplaced() once.
+    void beginChanges();
+    void endChanges();
+    bool isBatchingChanges() const { return batchDepth_ > 0; }
     // The menu above this one: the one whose item holds this as its submenu.
     std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
 
@@ -65,6 +83,9 @@ public:
 private:
     friend class MenuItem;
     void postChange(const std::string& notification, int index);
+    // Whether the peer is to hear of a single insertion or removal now.
+    bool peerHearsEachChange() const;
+    void detach(const MenuItemPtr& item);
 
     std::string title_;
     std::vector<MenuItemPtr> items_;
@@ -72,8 +93,24 @@ private:
     std::weak_ptr<Object> delegate_;
     bool autoenables_ = true;
     std::unique_ptr<MenuPeer> peer_;
+    int batchDepth_ = 0;
+    std::vector<MenuItemPtr> batchRemoved_;  // alive until the peer heard of the batch
 };
 
 using MenuPtr = std::shared_ptr<Menu>;
+
+// A batch of changes of one menu for as long as it lives:
+//     { MenuChangeBatch batch(menu); menu->removeItemsFromIndex(2); ...addItem... }
+// None for a null menu. Ending the batch never throws: a failure of the peer is logged.
+class MenuChangeBatch {
+public:
+    explicit MenuChangeBatch(MenuPtr menu);
+    ~MenuChangeBatch();
+    MenuChangeBatch(const MenuChangeBatch&) = delete;
+    MenuChangeBatch& operator=(const MenuChangeBatch&) = delete;
+
+private:
+    MenuPtr menu_;
+};
 
 }  // namespace tk

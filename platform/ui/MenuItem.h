@@ -51,6 +51,8 @@ public:
 
     MenuItemPeer* peer() const { return peer_.get(); }
     void setPeer(std::unique_ptr<MenuItemPeer> peer) { peer_ = std::move(peer); }
+    // Hands the peer over (a backend gives a new item the peer of one that showed the same).
+    std::unique_ptr<MenuItemPeer> takePeer() { return std::move(peer_); }
 
     std::string description() const override;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bundle/MiraboCommonUI.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/bundle/ComponentTestSupport.h"
 
 namespace {
@@ -73,6 +74,88 @@ TEST_F(MiraboTextSnippetsTest, WithoutAMenuNothingIsBuilt) {
     menu.reset();
     EXPECT_EQ(other->myMenu(), nullptr);
     other->globalsChanged();
+}
+
+// A peer that takes batches, as the host's menus do: it counts what it hears.
+struct BatchCounter : tk::MenuPeer {
+    bool takesBatches() const override { return true; }
+    void itemInserted(int) override { ++single; }
+    void itemRemoved(int) override { ++single; }
+    void itemsReplaced(const std::vector<tk::MenuItemPtr>&) override { ++batches; }
+    int single = 0;
+    int batches = 0;
+};
+
+// Every rebuild is one batch: the fixed items stay the same objects, the entries follow the
+// list in order (duplicates and empty names included), and every removal and addition is
+// still announced to the rest of the suite.
+TEST_F(MiraboTextSnippetsTest, EachRebuildIsOneBatchWithEveryEntryInOrderAndAnnounced) {
+    struct Row {
+        const char* name;
+        Names before;
+        Names after;
+    };
+    const std::vector<Row> rows = {
+        {"more entries", {"a", "b"}, {"a", "b", "c", "d"}},
+        {"fewer entries", {"a", "b", "c"}, {"c"}},
+        {"none left", {"a", "b"}, {}},
+        {"from none", {}, {"x", "y"}},
+        {"duplicate and empty names", {"a"}, {"a", "", "a", "b", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        suitetest::writeFile(settingsFile("HeadlessHostTextSnippets.plist"),
+                             tk::Value(suitetest::definitions(row.before)));
+        auto menu = snippetsMenu();
+        auto fixed = menu->itemArray();
+        auto counter = std::make_unique<BatchCounter>();
+        BatchCounter* peer = counter.get();
+        menu->setPeer(std::move(counter));
+        auto snippets = MiraboTextSnippets::initForMenu(menu);
+        Names expected = {"Edit Snippets…", ""};
+        expected.insert(expected.end(), row.before.begin(), row.before.end());
+        EXPECT_EQ(titles(*menu), expected);
+
+        std::vector<std::pair<std::string, std::int64_t>> heard;
+        std::vector<tk::Id> observers;
+        for (const auto& name :
+             {tk::MenuDidAddItemNotification, tk::MenuDidRemoveItemNotification}) {
+            observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+                name, menu.get(), [&](const tk::Notification& n) {
+                    heard.emplace_back(n.name(), n.userInfo()["NSMenuItemIndex"].intValue());
+                }));
+        }
+        while (snippets->settings()->count() > 0) {
+            snippets->settings()->removeObjectAtIndex(0);
+        }
+        for (const std::string& name : row.after) {
+            snippets->settings()->addObject()->setTrigger(name);
+        }
+        snippets->activateSettings();
+
+        expected = {"Edit Snippets…", ""};
+        expected.insert(expected.end(), row.after.begin(), row.after.end());
+        EXPECT_EQ(titles(*menu), expected);
+        EXPECT_EQ(menu->itemAtIndex(0), fixed[0]);
+        EXPECT_EQ(menu->itemAtIndex(1), fixed[1]);
+        for (int i = 2; i < menu->numberOfItems(); ++i) {
+            EXPECT_EQ(menu->itemAtIndex(i)->action(), tk::sel("miraboPerformMenuAction:"));
+            EXPECT_EQ(menu->itemAtIndex(i)->target(), snippets);
+        }
+        EXPECT_EQ(peer->batches, 2);  // built at creation, rebuilt once
+        EXPECT_EQ(peer->single, 0);
+        std::vector<std::pair<std::string, std::int64_t>> announced;
+        for (std::size_t i = 0; i < row.before.size(); ++i) {
+            announced.emplace_back(tk::MenuDidRemoveItemNotification, 2);
+        }
+        for (std::size_t i = 0; i < row.after.size(); ++i) {
+            announced.emplace_back(tk::MenuDidAddItemNotification, 2 + static_cast<int>(i));
+        }
+        EXPECT_EQ(heard, announced);
+        for (const tk::Id& observer : observers) {
+            tk::NotificationCenter::defaultCenter().removeObserver(*observer);
+        }
+    }
 }
 
 }  // namespace

@@ -202,6 +202,10 @@ void gtkMenuMirrorPrepare() {
     gtkGuard("Preparing the menu mirror", [] { watchMenuModels(); });
 }
 
+void gtkMenuMirrorShowPendingChanges() {
+    gtkmenu::showPendingNow();
+}
+
 std::string gtkMenuMirrorTreeText(const MenuPtr& menu) {
     std::ostringstream out;
     if (menu) {

@@ -20,6 +20,10 @@ MenuPtr gtkMenuMirrorMainMenu();
 // host builds its menus; harmless to call again.
 void gtkMenuMirrorPrepare();
 
+// Changes of the suite's model-built menus reach GTK on the next pass of the main loop, all
+// together; this shows them at once, for a reader of GTK's menus that cannot wait.
+void gtkMenuMirrorShowPendingChanges();
+
 // A menu tree as text, one item a line, two spaces of indent per level: the title (a line
 // break in it written as "\n"), then the action in brackets, the key equivalent in angle
 // brackets ("<ctrl+shift+s>"), and the marks "(disabled)", "(on)" and "(hidden)"; a separator

@@ -5,6 +5,8 @@ namespace tk::gtkmenu {
 
 namespace {
 
+RowLook lookOf(MenuItem& item);
+
 const char* const OwnActionsKey = "mirabo-own-actions";
 
 void installOn(GtkWidget* widget) {
@@ -81,18 +83,7 @@ void removeRow(GMenu* container, GMenuModel* link, const std::string& action) {
     }
 }
 
-GMenuItem* materializeOwnModelItem(MenuItem& item) {
-    auto* peer = dynamic_cast<OwnModelItemPeer*>(item.peer());
-    if (!peer) {
-        dematerialize(item);
-        auto made = std::make_unique<OwnModelItemPeer>(item);
-        peer = made.get();
-        item.setPeer(std::move(made));
-    }
-    return peer->makeRow();
-}
-
-OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(item) {
+OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(&item) {
     static unsigned next = 0;
     std::string number = std::to_string(++next);
     if (GtkApplication* application = hostApplication()) {
@@ -105,12 +96,13 @@ OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(item) {
         actions_ = G_ACTION_MAP(g_object_ref(ownActions()));
     }
     action_ = g_simple_action_new(actionName_.c_str(), nullptr);
-    g_simple_action_set_enabled(action_, item_.isEnabled());
+    g_simple_action_set_enabled(action_, item_->isEnabled());
     g_signal_connect(action_, "activate", G_CALLBACK(&OwnModelItemPeer::onActivate), this);
     g_action_map_add_action(actions_, G_ACTION(action_));
 }
 
 OwnModelItemPeer::~OwnModelItemPeer() {
+    forgetPending(this);
     if (placement_) {
         int index = indexInPlacement();
         if (index >= 0) {
@@ -134,7 +126,7 @@ OwnModelItemPeer::~OwnModelItemPeer() {
 
 void OwnModelItemPeer::onActivate(GSimpleAction*, GVariant*, gpointer self) {
     gtkGuard("Performing a menu item of the suite",
-             [&] { performOwnItem(static_cast<OwnModelItemPeer*>(self)->item_); });
+             [&] { performOwnItem(*static_cast<OwnModelItemPeer*>(self)->item_); });
 }
 
 GMenuModel* OwnModelItemPeer::submenuModel() const {
@@ -144,9 +136,9 @@ GMenuModel* OwnModelItemPeer::submenuModel() const {
 }
 
 GMenuItem* OwnModelItemPeer::makeRow() {
-    std::string label = escapeMnemonic(item_.title());
+    std::string label = escapeMnemonic(item_->title());
     GMenuItem* row = nullptr;
-    MenuPtr submenu = item_.submenu();
+    MenuPtr submenu = item_->submenu();
     if (MenuPtr before = rowSubmenu_.lock(); before && before != submenu) {
         dropOwnMenu(before);
     }
@@ -158,7 +150,7 @@ GMenuItem* OwnModelItemPeer::makeRow() {
         row = g_menu_item_new(label.c_str(), detailed_.c_str());
     }
     std::optional<Accelerator> accelerator =
-        acceleratorOf(item_.keyEquivalent(), item_.keyEquivalentModifierMask());
+        acceleratorOf(item_->keyEquivalent(), item_->keyEquivalentModifierMask());
     GtkApplication* application = hostApplication();
     if (accelerator && !submenu) {
         gchar* name = gtk_accelerator_name(accelerator->keyval, accelerator->modifiers);
@@ -174,13 +166,14 @@ GMenuItem* OwnModelItemPeer::makeRow() {
         gtk_application_set_accels_for_action(application, detailed_.c_str(), none);
         hasAccel_ = false;
     }
-    if (item_.image()) {
-        if (GdkPixbuf* pixbuf = menuIconOf(*item_.image())) {
+    if (item_->image()) {
+        if (GdkPixbuf* pixbuf = menuIconOf(*item_->image())) {
             g_menu_item_set_icon(row, G_ICON(pixbuf));
             g_object_unref(pixbuf);
         }
     }
     rowLink_ = submenu ? submenuModel() : nullptr;
+    shown_ = lookOf(*item_);
     return row;
 }
 
@@ -223,14 +216,22 @@ int OwnModelItemPeer::indexInPlacement() const {
 }
 
 void OwnModelItemPeer::changed() {
-    MenuPtr menu = item_.menu();
+    MenuPtr menu = item_->menu();
     if (!menu) {
         return;
     }
     if (auto* own = dynamic_cast<OwnModelMenuPeer*>(menu->peer())) {
         own->rebuild();
-    } else if (auto* host = dynamic_cast<HostMenuPeer*>(menu->peer())) {
-        host->ownModelItemChanged(item_);
+    } else if (dynamic_cast<HostMenuPeer*>(menu->peer())) {
+        showLater(*this);
+    }
+}
+
+void OwnModelItemPeer::showInHost() {
+    MenuPtr menu = item_->menu();
+    auto* host = menu ? dynamic_cast<HostMenuPeer*>(menu->peer()) : nullptr;
+    if (host && lookOf(*item_) != shown_) {
+        host->ownModelItemChanged(*item_);
     }
 }
 
@@ -238,8 +239,13 @@ void OwnModelItemPeer::submenuChanged() {
     changed();
 }
 
+void OwnModelItemPeer::retarget(MenuItem& item) {
+    item_ = &item;
+    g_simple_action_set_enabled(action_, item_->isEnabled());
+}
+
 void OwnModelItemPeer::enabledChanged() {
-    g_simple_action_set_enabled(action_, item_.isEnabled());
+    g_simple_action_set_enabled(action_, item_->isEnabled());
 }
 
 OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new()) {
@@ -247,10 +253,18 @@ OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new(
     for (const MenuItemPtr& item : menu_.itemArray()) {
         shadow_.push_back(item.get());
     }
-    rebuild();
+    // A menu that GTK sees for the first time is complete from the start; only its later
+    // changes wait for the next pass of the main loop.
+    if (!menu_.isBatchingChanges()) {
+        showNow();
+    }
 }
 
 OwnModelMenuPeer::~OwnModelMenuPeer() {
+    forgetPending(this);
+    for (Section& section : sections_) {
+        g_object_unref(section.model);
+    }
     g_object_unref(model_);
 }
 
@@ -271,29 +285,137 @@ void OwnModelMenuPeer::itemRemoved(int index) {
     rebuild();
 }
 
+void OwnModelMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
+    carryOverPeers(shadow_, menu_.itemArray());
+    for (const MenuItemPtr& item : removed) {
+        if (!item->menu()) {
+            dematerialize(*item);
+        }
+    }
+    shadow_.clear();
+    for (const MenuItemPtr& item : menu_.itemArray()) {
+        shadow_.push_back(item.get());
+    }
+    rebuild();
+}
+
+namespace {
+
+OwnModelItemPeer& ownModelPeer(MenuItem& item) {
+    auto* peer = dynamic_cast<OwnModelItemPeer*>(item.peer());
+    if (!peer) {
+        dematerialize(item);
+        auto made = std::make_unique<OwnModelItemPeer>(item);
+        peer = made.get();
+        item.setPeer(std::move(made));
+    }
+    return *peer;
+}
+
+// What the item's row shows, or is to show. A submenu that has no model yet gets a look no
+// shown row has.
+RowLook lookOf(MenuItem& item) {
+    RowLook look;
+    look.action = ownModelPeer(item).detailedAction();
+    look.title = item.title();
+    look.key = item.keyEquivalent();
+    look.mask = item.keyEquivalentModifierMask();
+    look.image = item.image();
+    if (MenuPtr submenu = item.submenu()) {
+        auto* peer = dynamic_cast<OwnModelMenuPeer*>(submenu->peer());
+        look.submenu = peer ? peer->model() : nullptr;
+        if (!peer) {
+            look.action += "\n(submenu not shown yet)";
+        }
+    }
+    return look;
+}
+
+GMenuItem* rowOf(MenuItem& item) {
+    return ownModelPeer(item).makeRow();
+}
+
+}  // namespace
+
+GMenuItem* materializeOwnModelItem(MenuItem& item) {
+    return rowOf(item);
+}
+
 void OwnModelMenuPeer::rebuild() {
-    WritingToGtk writing;
-    g_menu_remove_all(model_);
-    GMenu* section = nullptr;
+    if (!menu_.isBatchingChanges()) {  // else the end of the batch comes back here
+        showLater(*this);
+    }
+}
+
+void OwnModelMenuPeer::showNow() {
+    // A separator starts a new section, shown only when items follow.
+    std::vector<std::vector<MenuItem*>> wanted;
+    bool open = false;
     for (const MenuItemPtr& item : menu_.itemArray()) {
         if (item->isSeparatorItem()) {
-            // A separator starts a new section, shown only when items follow.
-            section = nullptr;
-            continue;
+            open = false;
+        } else if (!item->isHidden()) {
+            if (!open) {
+                wanted.emplace_back();
+                open = true;
+            }
+            wanted.back().push_back(item.get());
         }
-        if (item->isHidden()) {
-            continue;
-        }
-        if (!section) {
-            section = g_menu_new();
-            addOwnModel(G_MENU_MODEL(section));
-            g_menu_append_section(model_, nullptr, G_MENU_MODEL(section));
-            g_object_unref(section);
-        }
-        GMenuItem* row = materializeOwnModelItem(*item);
+    }
+    WritingToGtk writing;
+    while (sections_.size() > wanted.size()) {
+        g_menu_remove(model_, static_cast<int>(sections_.size()) - 1);
+        g_object_unref(sections_.back().model);
+        sections_.pop_back();
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        showSection(i, wanted[i]);
+    }
+}
+
+GMenu* OwnModelMenuPeer::buildSection(const std::vector<MenuItem*>& items,
+                                      std::vector<RowLook>& looks) {
+    // Nobody watches the new section yet: filling it costs no update anywhere.
+    GMenu* section = g_menu_new();
+    addOwnModel(G_MENU_MODEL(section));
+    looks.clear();
+    looks.reserve(items.size());
+    for (MenuItem* item : items) {
+        GMenuItem* row = rowOf(*item);
         g_menu_append_item(section, row);
         g_object_unref(row);
+        looks.push_back(lookOf(*item));
     }
+    return section;
+}
+
+void OwnModelMenuPeer::showSection(std::size_t index, const std::vector<MenuItem*>& items) {
+    if (index >= sections_.size()) {
+        Section added;
+        added.model = buildSection(items, added.rows);
+        g_menu_append_section(model_, nullptr, G_MENU_MODEL(added.model));
+        sections_.push_back(std::move(added));
+        return;
+    }
+    Section& shown = sections_[index];
+    std::vector<RowLook> looks;
+    looks.reserve(items.size());
+    for (MenuItem* item : items) {
+        looks.push_back(lookOf(*item));
+    }
+    if (looks == shown.rows) {
+        return;
+    }
+    // A section that changed is built anew aside and swapped in whole. Editing the rows of a
+    // section the host already shows is no option: hosts that watch the models of their
+    // menus (mousepad) follow such edits wrongly and crash.
+    Section replacement;
+    replacement.model = buildSection(items, replacement.rows);
+    int at = static_cast<int>(index);
+    g_menu_remove(model_, at);
+    g_menu_insert_section(model_, at, nullptr, G_MENU_MODEL(replacement.model));
+    g_object_unref(shown.model);
+    shown = std::move(replacement);
 }
 
 // ================================================================== sections

@@ -11,32 +11,32 @@ void materializeOwnWidget(MenuItem& item) {
     item.setPeer(std::make_unique<OwnWidgetItemPeer>(item));
 }
 
-OwnWidgetItemPeer::OwnWidgetItemPeer(MenuItem& item) : item_(item) {
-    if (item_.isSeparatorItem()) {
+OwnWidgetItemPeer::OwnWidgetItemPeer(MenuItem& item) : item_(&item) {
+    if (item_->isSeparatorItem()) {
         widget_ = gtk_separator_menu_item_new();
     } else {
         // An image item with a plain label: other readers of the host's menus (global menu
         // bridges, accessibility) find the title where GTK keeps it, and an image can come
         // at any time. Without an image it looks like any other item.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        widget_ = gtk_image_menu_item_new_with_label(item_.title().c_str());
+        widget_ = gtk_image_menu_item_new_with_label(item_->title().c_str());
         gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(widget_), TRUE);
         G_GNUC_END_IGNORE_DEPRECATIONS
-        gtk_widget_set_sensitive(widget_, item_.isEnabled());
+        gtk_widget_set_sensitive(widget_, item_->isEnabled());
         g_signal_connect(widget_, "activate", G_CALLBACK(&OwnWidgetItemPeer::onActivate), this);
     }
     g_object_ref_sink(widget_);
     g_signal_connect(widget_, "destroy", G_CALLBACK(&OwnWidgetItemPeer::onDestroy), this);
-    gtk_widget_set_visible(widget_, !item_.isHidden());
-    registerWidget(widget_, &item_);
-    if (item_.image()) {
+    gtk_widget_set_visible(widget_, !item_->isHidden());
+    registerWidget(widget_, item_);
+    if (item_->image()) {
         imageChanged();
     }
     buildSubmenu();
 }
 
 OwnWidgetItemPeer::~OwnWidgetItemPeer() {
-    unregisterWidget(widget_, &item_);
+    unregisterWidget(widget_, item_);
     g_signal_handlers_disconnect_by_data(widget_, this);
     WritingToGtk writing;
     if (accelerator_ && accelGroup_ && !destroyed_) {
@@ -52,6 +52,12 @@ OwnWidgetItemPeer::~OwnWidgetItemPeer() {
     g_object_unref(widget_);
 }
 
+void OwnWidgetItemPeer::retarget(MenuItem& item) {
+    unregisterWidget(widget_, item_);
+    item_ = &item;
+    registerWidget(widget_, item_);
+}
+
 void OwnWidgetItemPeer::onDestroy(GtkWidget*, gpointer self) {
     // The host destroyed the menu that held the widget: the item stays the suite's and gets
     // a new widget when it goes into a menu again.
@@ -60,14 +66,14 @@ void OwnWidgetItemPeer::onDestroy(GtkWidget*, gpointer self) {
 
 void OwnWidgetItemPeer::onActivate(GtkMenuItem*, gpointer self) {
     gtkGuard("Performing a menu item of the suite",
-             [&] { performOwnItem(static_cast<OwnWidgetItemPeer*>(self)->item_); });
+             [&] { performOwnItem(*static_cast<OwnWidgetItemPeer*>(self)->item_); });
 }
 
 void OwnWidgetItemPeer::buildSubmenu() {
-    if (item_.isSeparatorItem()) {
+    if (item_->isSeparatorItem()) {
         return;
     }
-    MenuPtr submenu = item_.submenu();
+    MenuPtr submenu = item_->submenu();
     WritingToGtk writing;
     if (!submenu) {
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget_), nullptr);
@@ -81,7 +87,7 @@ void OwnWidgetItemPeer::buildSubmenu() {
 
 void OwnWidgetItemPeer::attached() {
     keyEquivalentChanged();
-    if (MenuPtr submenu = item_.submenu()) {
+    if (MenuPtr submenu = item_->submenu()) {
         for (const MenuItemPtr& child : submenu->itemArray()) {
             if (auto* peer = dynamic_cast<OwnWidgetItemPeer*>(child->peer())) {
                 peer->attached();
@@ -91,15 +97,15 @@ void OwnWidgetItemPeer::attached() {
 }
 
 void OwnWidgetItemPeer::titleChanged() {
-    if (!item_.isSeparatorItem() && !destroyed_) {
+    if (!item_->isSeparatorItem() && !destroyed_) {
         WritingToGtk writing;
         gtk_menu_item_set_use_underline(GTK_MENU_ITEM(widget_), FALSE);
-        gtk_menu_item_set_label(GTK_MENU_ITEM(widget_), item_.title().c_str());
+        gtk_menu_item_set_label(GTK_MENU_ITEM(widget_), item_->title().c_str());
     }
 }
 
 void OwnWidgetItemPeer::keyEquivalentChanged() {
-    if (item_.isSeparatorItem() || destroyed_) {
+    if (item_->isSeparatorItem() || destroyed_) {
         return;
     }
     WritingToGtk writing;
@@ -113,7 +119,7 @@ void OwnWidgetItemPeer::keyEquivalentChanged() {
         accelGroup_ = nullptr;
     }
     std::optional<Accelerator> accelerator =
-        acceleratorOf(item_.keyEquivalent(), item_.keyEquivalentModifierMask());
+        acceleratorOf(item_->keyEquivalent(), item_->keyEquivalentModifierMask());
     GtkWindow* window = accelerator ? hostWindowOf(widget_) : nullptr;
     if (!window || !gtk_accelerator_valid(accelerator->keyval, accelerator->modifiers)) {
         return;  // not in a window's menus yet: attached() writes it then
@@ -130,7 +136,7 @@ void OwnWidgetItemPeer::submenuChanged() {
     }
     // The submenu before the change is no longer this item's: whatever showed it goes.
     GtkWidget* shown = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget_));
-    MenuPtr submenu = item_.submenu();
+    MenuPtr submenu = item_->submenu();
     auto* peer = submenu ? dynamic_cast<OwnWidgetMenuPeer*>(submenu->peer()) : nullptr;
     if (shown && (!peer || peer->widget() != shown)) {
         WritingToGtk writing;
@@ -141,18 +147,18 @@ void OwnWidgetItemPeer::submenuChanged() {
 }
 
 void OwnWidgetItemPeer::enabledChanged() {
-    if (!item_.isSeparatorItem() && !destroyed_) {
+    if (!item_->isSeparatorItem() && !destroyed_) {
         WritingToGtk writing;
-        gtk_widget_set_sensitive(widget_, item_.isEnabled());
+        gtk_widget_set_sensitive(widget_, item_->isEnabled());
     }
 }
 
 void OwnWidgetItemPeer::imageChanged() {
-    if (item_.isSeparatorItem() || destroyed_) {
+    if (item_->isSeparatorItem() || destroyed_) {
         return;
     }
     WritingToGtk writing;
-    GdkPixbuf* pixbuf = item_.image() ? menuIconOf(*item_.image()) : nullptr;
+    GdkPixbuf* pixbuf = item_->image() ? menuIconOf(*item_->image()) : nullptr;
     GtkWidget* image = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : nullptr;
     if (pixbuf) {
         g_object_unref(pixbuf);
@@ -208,6 +214,61 @@ void OwnWidgetMenuPeer::itemRemoved(int index) {
     MenuItem* removed = shadow_[static_cast<std::size_t>(index)];
     shadow_.erase(shadow_.begin() + index);
     dematerialize(*removed);
+}
+
+void OwnWidgetMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
+    const std::vector<MenuItemPtr>& items = menu_.itemArray();
+    carryOverPeers(shadow_, items);
+    // The widgets of items that left for good are destroyed, which takes them out of the menu.
+    for (const MenuItemPtr& item : removed) {
+        if (!item->menu()) {
+            dematerialize(*item);
+        }
+    }
+    shadow_.clear();
+    // The widgets left keep their order; the new ones go into the gaps. GTK keeps a menu's
+    // children in a linked list, so each goes in counting from the front past the widgets
+    // kept before it only, the last first: a long list after a few fixed items costs time
+    // proportional to its length.
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget_));
+    GList* next = children;
+    std::vector<std::pair<OwnWidgetItemPeer*, int>> inserted;  // with the kept ones before it
+    bool ordered = true;
+    int kept = 0;
+    WritingToGtk writing;
+    for (const MenuItemPtr& item : items) {
+        shadow_.push_back(item.get());
+        materializeOwnWidget(*item);
+        auto* peer = dynamic_cast<OwnWidgetItemPeer*>(item->peer());
+        if (!peer) {
+            continue;
+        }
+        GtkWidget* widget = peer->widget();
+        if (next && next->data == widget) {
+            next = next->next;
+            ++kept;
+        } else if (gtk_widget_get_parent(widget) == widget_) {
+            ordered = false;  // moved within the menu
+            ++kept;
+        } else {
+            inserted.emplace_back(peer, kept);
+        }
+    }
+    g_list_free(children);
+    for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+        gtk_menu_shell_insert(GTK_MENU_SHELL(widget_), it->first->widget(), it->second);
+    }
+    if (!ordered) {
+        int position = 0;
+        for (const MenuItemPtr& item : items) {
+            if (auto* peer = dynamic_cast<OwnWidgetItemPeer*>(item->peer())) {
+                gtk_menu_reorder_child(GTK_MENU(widget_), peer->widget(), position++);
+            }
+        }
+    }
+    for (const auto& [peer, before] : inserted) {
+        peer->attached();
+    }
 }
 
 }  // namespace tk::gtkmenu

@@ -30,6 +30,10 @@ public:
     // The widget that shows the item, if one does.
     virtual GtkWidget* widget() const { return nullptr; }
     bool isOwn() const { return kind() != Kind::Host; }
+    // Whether the peer can go on to show another item that looks the same (see
+    // carryOverPeers), and the move itself.
+    virtual bool movable() const { return false; }
+    virtual void retarget(MenuItem& /*item*/) {}
 };
 
 ItemPeer* itemPeerOf(const MenuItem* item);
@@ -201,6 +205,8 @@ public:
     void enabledChanged() override;
     void imageChanged() override;
     bool perform() override { return false; }
+    bool movable() const override { return !destroyed_ && !item_->hasSubmenu(); }
+    void retarget(MenuItem& item) override;
     // Writes the accelerator once the widget sits in a window's menus.
     void attached();
 
@@ -209,14 +215,15 @@ private:
     static void onDestroy(GtkWidget* widget, gpointer self);
     void buildSubmenu();
 
-    MenuItem& item_;
+    MenuItem* item_;
     GtkWidget* widget_ = nullptr;  // owned reference
     bool destroyed_ = false;
     GtkAccelGroup* accelGroup_ = nullptr;
     std::optional<Accelerator> accelerator_;
 };
 
-// A suite menu shown as a GtkMenu.
+// A suite menu shown as a GtkMenu. A batch of changes keeps the widgets of entries that look
+// the same and inserts or destroys only the others.
 class OwnWidgetMenuPeer final : public MenuPeer {
 public:
     explicit OwnWidgetMenuPeer(Menu& menu);
@@ -224,11 +231,26 @@ public:
     GtkWidget* widget() const { return widget_; }
     void itemInserted(int index) override;
     void itemRemoved(int index) override;
+    bool takesBatches() const override { return true; }
+    void itemsReplaced(const std::vector<MenuItemPtr>& removed) override;
 
 private:
     Menu& menu_;
     GtkWidget* widget_;  // owned reference
     std::vector<MenuItem*> shadow_;
+};
+
+// What a row of a menu model shows: rows with equal looks need no rewriting.
+// The submenu's model is held by the row while it is shown and the image here, so
+// neither address can come back for something else meanwhile.
+struct RowLook {
+    std::string action;
+    std::string title;
+    std::string key;
+    std::uint32_t mask = 0;
+    std::shared_ptr<Image> image;
+    GMenuModel* submenu = nullptr;
+    bool operator==(const RowLook&) const = default;
 };
 
 // A suite item shown as a row of a menu model; it performs through the "mirabo" actions.
@@ -244,6 +266,8 @@ public:
     void enabledChanged() override;
     void imageChanged() override { changed(); }
     bool perform() override { return false; }
+    bool movable() const override { return !placement_ && !item_->hasSubmenu(); }
+    void retarget(MenuItem& item) override;
 
     // The row that shows the item now.
     GMenuItem* makeRow();
@@ -252,6 +276,8 @@ public:
     GMenu* placement() const { return placement_; }
     // The row's index in its host container, or -1.
     int indexInPlacement() const;
+    // Makes the row in the host's model again if it would look different now.
+    void showInHost();
     // The action the row performs ("app.mirabo-item3", "mirabo.item3").
     const std::string& detailedAction() const { return detailed_; }
     GMenuModel* submenuModel() const;
@@ -260,7 +286,7 @@ private:
     void changed();
     static void onActivate(GSimpleAction* action, GVariant* parameter, gpointer self);
 
-    MenuItem& item_;
+    MenuItem* item_;
     std::string actionName_;
     std::string detailed_;
     GActionMap* actions_ = nullptr;    // the application, or the suite's group; owned reference
@@ -269,9 +295,13 @@ private:
     std::weak_ptr<Menu> rowSubmenu_;   // the submenu the row shows
     GMenuModel* rowLink_ = nullptr;    // its model, only compared
     bool hasAccel_ = false;
+    RowLook shown_;  // what the last row made shows
 };
 
-// A suite menu shown as a menu model: sections stand for its separators.
+// A suite menu shown as a menu model: sections stand for its separators. Showing a change
+// rewrites only the sections that differ, each built anew aside and swapped in whole, so that
+// a list of thousands reaches the host's menus (which make a widget for every row they see)
+// in one change, and a batch that changed nothing changes nothing.
 class OwnModelMenuPeer final : public MenuPeer {
 public:
     explicit OwnModelMenuPeer(Menu& menu);
@@ -279,13 +309,49 @@ public:
     GMenuModel* model() const { return G_MENU_MODEL(model_); }
     void itemInserted(int index) override;
     void itemRemoved(int index) override;
+    bool takesBatches() const override { return true; }
+    void itemsReplaced(const std::vector<MenuItemPtr>& removed) override;
+    // Shows the menu's items as they are now: on the next pass of the main loop (see
+    // showLater), and not before the end of an open batch. A new peer shows them at once.
     void rebuild();
+    // The same at once.
+    void showNow();
 
 private:
+    struct Section {
+        GMenu* model;  // owned reference
+        std::vector<RowLook> rows;
+    };
+    void showSection(std::size_t index, const std::vector<MenuItem*>& items);
+    GMenu* buildSection(const std::vector<MenuItem*>& items, std::vector<RowLook>& looks);
+
     Menu& menu_;
     GMenu* model_;  // owned reference
     std::vector<MenuItem*> shadow_;
+    std::vector<Section> sections_;  // what model_ holds now
 };
+
+// ------------------------------------------------------------------ batches of changes
+
+// The suite's changes of its model-built menus reach GTK together, from one idle callback
+// before the next frame: first the suite's rows in the host's models that changed, then the
+// suite's own menus. The host's menus make a widget for every row of every submenu, so a row
+// in the host's model made again makes its whole submenu again; done in this order, starting
+// the suite (its "Mirabo" row gets its icon after the snippets menu was filled) makes each
+// widget once instead of twice. A peer that goes before the callback is forgotten.
+void showLater(OwnModelMenuPeer& menu);
+void showLater(OwnModelItemPeer& row);
+void forgetPending(const void* peer);
+// Shows at once what waits for the idle callback.
+void showPendingNow();
+
+// Whether two suite items look the same in a menu: title, key, state, no image or submenu.
+bool looksTheSame(const MenuItem& a, const MenuItem& b);
+// After a batch of changes of a suite menu (`before` its items then, `now` its items now):
+// each new item at a place where an item that left the menu showed exactly the same,
+// counting from the top and from the bottom, takes over that item's peer, so a list rebuilt
+// from new items keeps its widgets and rows where nothing changed.
+void carryOverPeers(const std::vector<MenuItem*>& before, const std::vector<MenuItemPtr>& now);
 
 // A separator of the suite in a host menu built from a model: a section of the suite's own
 // that the items after it go into.

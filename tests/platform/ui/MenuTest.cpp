@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "tests/support/HeadlessTest.h"
 
 namespace {
@@ -133,6 +137,134 @@ TEST_F(MenuTest, KeyEquivalentsMatchCharactersAndModifiers) {
         EXPECT_EQ(bar->performKeyEquivalent(*e), c.handled);
     }
     EXPECT_EQ(target->performed, (std::vector<std::string>{"Copy", "Copy Style"}));
+}
+
+// What a peer hears of a menu's changes, one line each.
+struct RecordingPeer : tk::MenuPeer {
+    RecordingPeer(std::vector<std::string>& heard, bool batches) : heard(heard), batches(batches) {}
+    void itemInserted(int index) override { heard.push_back("inserted " + std::to_string(index)); }
+    void itemRemoved(int index) override { heard.push_back("removed " + std::to_string(index)); }
+    bool takesBatches() const override { return batches; }
+    void itemsReplaced(const std::vector<tk::MenuItemPtr>& removed) override {
+        std::string line = "replaced, gone:";
+        for (const auto& item : removed) {
+            line += " " + item->title() + (item->menu() ? "(back)" : "");
+        }
+        heard.push_back(line);
+        if (throws) {
+            throw std::runtime_error("the screen is gone");
+        }
+    }
+    std::vector<std::string>& heard;
+    bool batches;
+    bool throws = false;
+};
+
+std::vector<std::string> titlesOf(const tk::Menu& menu) {
+    std::vector<std::string> titles;
+    for (const auto& item : menu.itemArray()) {
+        titles.push_back(item->title());
+    }
+    return titles;
+}
+
+// A list rebuilt inside a batch: the menu and its notifications change exactly as without
+// one; only a peer that takes batches hears of it once, at the end of the outermost batch.
+TEST_F(MenuTest, ABatchChangesTheMenuAsAlwaysButItsPeerHearsOfItOnce) {
+    struct Row {
+        const char* name;
+        bool peerTakesBatches;
+        std::vector<std::string> peerHears;
+    };
+    const Row rows[] = {
+        {"peer takes batches", true, {"replaced, gone: b c(back) d"}},
+        {"peer follows each change",
+         false,
+         {"removed 2", "removed 2", "removed 2", "inserted 2", "inserted 3", "inserted 4"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto menu = tk::Menu::create("Text Snippets");
+        menu->addItem("Edit…", tk::sel("edit:"), "");
+        menu->addItem(tk::MenuItem::separatorItem());
+        auto submenu = tk::Menu::create("b");
+        menu->addItem("b", tk::Sel(), "")->setSubmenu(submenu);
+        auto c = menu->addItem("c", tk::Sel(), "");
+        menu->addItem("d", tk::Sel(), "");
+        auto fixed = menu->itemAtIndex(0);
+        std::vector<std::string> peerHeard;
+        menu->setPeer(std::make_unique<RecordingPeer>(peerHeard, row.peerTakesBatches));
+        std::vector<std::pair<std::string, std::int64_t>> notified;
+        std::vector<tk::Id> observers;
+        for (const auto& name :
+             {tk::MenuDidAddItemNotification, tk::MenuDidRemoveItemNotification}) {
+            observers.push_back(tk::NotificationCenter::defaultCenter().addObserver(
+                name, menu.get(), [&](const tk::Notification& n) {
+                    notified.emplace_back(n.name(), n.userInfo()["NSMenuItemIndex"].intValue());
+                }));
+        }
+        {
+            tk::MenuChangeBatch batch(menu);
+            EXPECT_TRUE(menu->isBatchingChanges());
+            menu->removeItemsFromIndex(2);
+            EXPECT_FALSE(submenu->supermenu());
+            {
+                tk::MenuChangeBatch inner(menu);  // nested: nothing reaches the peer yet
+                menu->addItem("x", tk::Sel(), "");
+                menu->addItem(c);  // a removed item may come back
+            }
+            EXPECT_TRUE(peerHeard.empty() || !row.peerTakesBatches);
+            menu->addItem("y", tk::Sel(), "");
+        }
+        EXPECT_FALSE(menu->isBatchingChanges());
+        EXPECT_EQ(titlesOf(*menu), (std::vector<std::string>{"Edit…", "", "x", "c", "y"}));
+        EXPECT_EQ(menu->itemAtIndex(0), fixed);
+        EXPECT_EQ(c->menu(), menu);
+        EXPECT_EQ(peerHeard, row.peerHears);
+        std::vector<std::pair<std::string, std::int64_t>> expected = {
+            {tk::MenuDidRemoveItemNotification, 2}, {tk::MenuDidRemoveItemNotification, 2},
+            {tk::MenuDidRemoveItemNotification, 2}, {tk::MenuDidAddItemNotification, 2},
+            {tk::MenuDidAddItemNotification, 3},    {tk::MenuDidAddItemNotification, 4}};
+        EXPECT_EQ(notified, expected);
+        for (const tk::Id& observer : observers) {
+            tk::NotificationCenter::defaultCenter().removeObserver(*observer);
+        }
+    }
+}
+
+TEST_F(MenuTest, RemovingFromAnIndexOnTakesEveryItemFromThereAndNothingOutOfRange) {
+    auto menu = tk::Menu::create("Scripts");
+    for (const char* title : {"a", "b", "c", "d"}) {
+        menu->addItem(title, tk::Sel(), "");
+    }
+    auto b = menu->itemAtIndex(1);
+    menu->removeItemsFromIndex(4);
+    menu->removeItemsFromIndex(-1);
+    EXPECT_EQ(menu->numberOfItems(), 4);
+    menu->removeItemsFromIndex(1);
+    EXPECT_EQ(titlesOf(*menu), std::vector<std::string>{"a"});
+    EXPECT_FALSE(b->menu());
+    menu->addItem(b);  // free to go into a menu again
+    EXPECT_EQ(b->menu(), menu);
+    menu->endChanges();  // without a batch: nothing happens
+    EXPECT_FALSE(menu->isBatchingChanges());
+}
+
+// The host's screen failing to show a batch is logged; the menu stays as the suite made it.
+TEST_F(MenuTest, APeerFailingAtTheEndOfABatchIsLoggedNotThrown) {
+    auto menu = tk::Menu::create("Text Snippets");
+    std::vector<std::string> heard;
+    auto peer = std::make_unique<RecordingPeer>(heard, true);
+    peer->throws = true;
+    menu->setPeer(std::move(peer));
+    EXPECT_NO_THROW({
+        tk::MenuChangeBatch batch(menu);
+        menu->addItem("a", tk::Sel(), "");
+    });
+    EXPECT_EQ(heard, std::vector<std::string>{"replaced, gone:"});
+    EXPECT_TRUE(loggedContains("Text Snippets"));
+    EXPECT_EQ(menu->numberOfItems(), 1);
+    tk::MenuChangeBatch none(nullptr);  // no menu: nothing to batch
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// Long snippet lists: rebuilding the snippets menu from 10,000 definitions, and the check for
+// changed global definitions when the host becomes active after another host added one.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bundle/MiraboSettings.h"
+#include "bundle/MiraboTextSnippets.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+
+namespace {
+
+constexpr int FixedItems = 2;
+
+// A headless host whose HOME is a folder of its own, with a snippets menu as the interface
+// file gives it and `count` definitions in the host's snippets file.
+struct SnippetHost {
+    explicit SnippetHost(int count) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mirabo-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            home = pattern;
+            setenv("HOME", home.c_str(), 1);
+        }
+        tk::setLogSink([](const std::string&) {});
+        tk::setBackend(std::make_unique<tk::HeadlessBackend>());
+        tk::App().setMainMenu(tk::Menu::create("MainMenu"));
+        menu = tk::Menu::create("Text Snippets");
+        menu->addItem("Edit Snippets…", tk::sel("manageTextSnippets:"), "");
+        menu->addItem(tk::MenuItem::separatorItem());
+        auto empty = MiraboTextSnippets::initForMenu(nullptr);
+        MiraboSettings settings;
+        for (int i = 0; i < count; ++i) {
+            auto s = settings.addObject();
+            s->setTrigger("Snippet " + std::to_string(i));
+            s->setPath("Text of snippet " + std::to_string(i));
+        }
+        settings.saveSettingsWithGlobalFlag(false, empty->appSpecificSettingsFileName());
+        snippets = MiraboTextSnippets::initForMenu(menu);
+    }
+    ~SnippetHost() {
+        snippets.reset();
+        menu.reset();
+        tk::Application::reset();
+        tk::setBackend(nullptr);
+        tk::setLogSink(nullptr);
+        std::error_code ignored;
+        if (!home.empty()) {
+            std::filesystem::remove_all(home, ignored);
+        }
+    }
+    std::string home;
+    tk::MenuPtr menu;
+    std::shared_ptr<MiraboTextSnippets> snippets;
+};
+
+// The menu rebuilt from 10,000 definitions: every entry removed and added again, each change
+// announced to the suite.
+void BM_SnippetsMenuRebuild(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SnippetHost host(count);
+    for (auto _ : state) {
+        host.snippets->activateSettings();
+    }
+    if (host.menu->numberOfItems() != FixedItems + count) {
+        state.SkipWithError("the menu does not list every definition");
+    }
+    state.counters["entries"] = count;
+}
+BENCHMARK(BM_SnippetsMenuRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// For contrast: the entries taken out one at a time from the front, as the menu was emptied
+// before it could remove a range (each removal moves every entry after it).
+void BM_SnippetsMenuRebuild_RemovingOneAtATime(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SnippetHost host(count);
+    for (auto _ : state) {
+        while (host.menu->numberOfItems() > FixedItems) {
+            host.menu->removeItemAtIndex(FixedItems);
+        }
+        host.snippets->activateSettings();
+    }
+    state.counters["entries"] = count;
+}
+BENCHMARK(BM_SnippetsMenuRebuild_RemovingOneAtATime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// The host becomes active after another one added a definition to the global snippets file of
+// 10,000 that it knew already: the file is read and merged, and the menu rebuilt. The merging is
+// the common definition code's; the rebuild is the row above.
+void BM_SnippetsActivation_GlobalFileChanged(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SnippetHost host(0);
+    std::string path = host.snippets->globalSettingsFileName();
+    long long seconds = 1'000'000'000;
+    // Another host's save: the file holds `total` global definitions.
+    auto save = [&](int total) {
+        MiraboSettings settings;
+        for (int i = 0; i < total; ++i) {
+            auto s = settings.addObject();
+            s->setTrigger("Global " + std::to_string(i));
+            s->setPath("Text " + std::to_string(i));
+            s->setIsGlobal(true);
+        }
+        settings.saveSettingsWithGlobalFlag(true, path);
+        timespec times[2];
+        times[0].tv_sec = static_cast<time_t>(++seconds);
+        times[0].tv_nsec = 0;
+        times[1] = times[0];
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    save(count);
+    host.snippets->checkGlobals();  // this host knows the 10,000 already
+    int total = count;
+    for (auto _ : state) {
+        state.PauseTiming();
+        save(++total);  // one more
+        state.ResumeTiming();
+        host.snippets->checkGlobals();
+    }
+    if (host.menu->numberOfItems() != FixedItems + total) {
+        state.SkipWithError("the menu does not list every global definition");
+    }
+    state.counters["entries"] = count;
+}
+BENCHMARK(BM_SnippetsActivation_GlobalFileChanged)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

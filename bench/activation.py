@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""What becoming active costs a host whose global snippets file another host changed.
+
+Starts mousepad with the suite and a global snippets file of N entries, and a plain sample
+host as the other application. Each round gives the focus to the other host, then, with the
+global file left as it was ("unchanged") or saved again with one more entry ("one added"),
+back to mousepad, and reads from a probe module (bench/stall.c) the longest time its main loop
+stood still and the processor time it used around the activation. The two kinds of rounds
+alternate in the same run. Prints the medians.
+
+    bench/activation.py [--build BUILD_DIR] [--rounds N] [--snippets N]
+
+The goal: under 20 ms for an activation after a change of a 10,000-entry file."""
+
+import argparse
+import os
+import plistlib
+import signal
+import statistics
+import sys
+import tempfile
+import time
+
+from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite
+from harness import Session  # bench_support puts the end-to-end helpers on the path
+
+GOAL_MS = 20.0
+
+
+def write_globals(home, count):
+    folder = os.path.join(home, "Library", "Application Support", "Mirabo")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "MiraboTextSnippets.plist")
+    entries = [{"Path": f"Text {i}", "Trigger": f"Global {i}", "Selector": "",
+                "isGlobal": True} for i in range(count)]
+    with open(path + ".new", "wb") as file:
+        plistlib.dump(entries, file, fmt=plistlib.FMT_BINARY)
+    os.replace(path + ".new", path)
+
+
+def read_probe(app):
+    """(longest stall ms, processor ms) since the last reading."""
+    mark = app.mark("stderr")
+    os.kill(app.pid, signal.SIGUSR2)
+    fields = app.expect("stderr", r"^STALL-PROBE longest ", start=mark).string.split()
+    return int(fields[2]) / 1000.0, int(fields[4]) / 1000.0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--snippets", type=int, default=10000)
+    args = parser.parse_args()
+    built = Built(args.build)
+
+    with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
+            Session("activation-bench", dbus=True) as session:
+        probe = compile_probe(folder, "stall.c")
+        home = homes_with_and_without_suite(folder, built)["installed"]
+        count = args.snippets
+        write_globals(home, count)
+        env = {"HOME": home}
+        host = session.start(["mousepad"], "mousepad", modules=[probe, built.loader],
+                             extra_env=env)
+        host.expect("stderr", r"^STALL-PROBE ready", timeout=600)
+        host_window = session.wait_window("Mousepad$", host, timeout=600)
+        other = session.start([built.sample_host], "sample-host", extra_env=env)
+        other_window = session.wait_window("^Sample Host$", other)
+        time.sleep(2.0)
+        results = {"unchanged": [], "one added": []}
+        for _ in range(args.rounds):
+            for kind in results:
+                session.focus(other_window)
+                time.sleep(1.0)  # the host counts itself inactive after a moment
+                if kind == "one added":
+                    count += 1
+                    write_globals(home, count)
+                read_probe(host)
+                session.focus(host_window)
+                time.sleep(1.0)
+                results[kind].append(read_probe(host))
+        print(f"mousepad, global snippets file of {args.snippets} entries "
+              f"({args.rounds} rounds each, medians)")
+        for kind, rows in results.items():
+            stall = statistics.median(r[0] for r in rows)
+            cpu = statistics.median(r[1] for r in rows)
+            print(f"  activation, file {kind:10} longest main-loop stall {stall:8.1f} ms   "
+                  f"processor in the second around it {cpu:8.1f} ms")
+        stall = statistics.median(r[0] for r in results["one added"])
+        print(f"  goal: under {GOAL_MS:g} ms for the activation after a change  "
+              f"{'ok' if stall < GOAL_MS else 'OVER GOAL'}")
+        return 0 if stall < GOAL_MS else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
