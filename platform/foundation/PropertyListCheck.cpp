@@ -398,6 +398,9 @@ std::string binaryPropertyListFault(const Data& data) {
     }
 
     // Depth-first from the top object, remembering each object's expanded size and height.
+    const std::uint64_t maxValues =
+        std::min(kPropertyListMaxValues,
+                 objects * kPropertyListMaxValuesPerObject + kPropertyListSharingAllowance);
     enum : std::uint8_t { kUnvisited, kOnPath, kDone };
     std::vector<std::uint8_t> state(objects, kUnvisited);
     std::vector<std::uint64_t> size(objects, 1);
@@ -439,9 +442,9 @@ std::string binaryPropertyListFault(const Data& data) {
         const Frame& parent = path.back();
         std::uint64_t child = reference(parent, parent.next - 1);
         std::uint64_t& total = size[parent.object];
-        total = std::min<std::uint64_t>(total + size[child], kPropertyListMaxValues + 1);
+        total = std::min<std::uint64_t>(total + size[child], maxValues + 1);
         height[parent.object] = std::max<std::uint32_t>(height[parent.object], height[child] + 1);
-        if (total > kPropertyListMaxValues) {
+        if (total > maxValues) {
             return "shared references expand to too many values";
         }
         if (height[parent.object] > kPropertyListMaxDepth) {

@@ -25,6 +25,11 @@ namespace tk {
 // Limits that no settings file of ours comes near.
 inline constexpr std::size_t kPropertyListMaxDepth = 512;
 inline constexpr std::uint64_t kPropertyListMaxValues = 4 * 1024 * 1024;
+// A binary list may name an object more than once; libplist copies it each time. Lists our
+// writer (and libplist's) makes share keys and equal strings, expanding to two or three
+// values per object; more than this many per object (beyond a small allowance) is a bomb.
+inline constexpr std::uint64_t kPropertyListMaxValuesPerObject = 8;
+inline constexpr std::uint64_t kPropertyListSharingAllowance = 4096;
 
 // For data starting with "bplist00".
 std::string binaryPropertyListFault(const Data& data);

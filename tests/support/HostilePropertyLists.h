@@ -20,6 +20,9 @@ inline const std::vector<HostilePropertyList>& hostilePropertyLists() {
         {"key-nul-byte.bplist", "ASCII key holding a NUL byte: silently cut short"},
         {"unpaired-surrogate.bplist", "a key with an unpaired surrogate: silently altered"},
         {"expansion-bomb.bplist", "198 bytes of shared arrays expanding to 2^40 values"},
+        {"expansion-millions.bplist",
+         "found by fuzzing: 198 bytes expanding to 4 million values, under the absolute limit; "
+         "libplist took over ten seconds and a gigabyte"},
         {"cycle.bplist", "two arrays holding each other"},
         {"key-not-string.bplist", "a dictionary key that is an integer"},
         {"truncated.bplist", "a binary list cut short"},
