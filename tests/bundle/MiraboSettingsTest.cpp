@@ -71,7 +71,7 @@ TEST_F(MiraboSettingsTest, ReadsWhatItCanAndGivesAnEmptyListOtherwise) {
         {"truncated XML", good.substr(0, good.size() / 2), {}},
         {"truncated binary", binaryPlistOfTwoDefinitions().substr(0, 40), {}},
         {"empty file", "", {}},
-        {"garbage", std::string("\x00\xff\x13 not a plist", 17), {}},
+        {"garbage", std::string("\x00\xff\x13 not a plist", 15), {}},
         {"root is a dictionary", xmlOf(tk::Value(tk::Dictionary{{"Path", tk::Value("x")}})), {}},
         {"root is a string", xmlOf(tk::Value("ru")), {}},
         {"empty array", xmlOf(tk::Value(tk::Array{})), {}},
