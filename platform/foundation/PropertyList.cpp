@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,17 +15,13 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyListCheck.h"
 
 namespace tk {
 
 namespace {
 
-// Settings files are a few kilobytes; anything near these limits is not one of ours, and the
-// limits keep a hostile file from exhausting the host's memory or stack (libplist parses
-// and frees nested structures recursively).
-constexpr std::size_t kMaxBytes = 64 * 1024 * 1024;
-constexpr std::size_t kMaxDepth = 512;
-constexpr std::uint64_t kMaxValues = 4 * 1024 * 1024;
+constexpr std::size_t kMaxDepth = kPropertyListMaxDepth;
 
 // Property-list dates count seconds from 2001-01-01, ours nanoseconds from 1970-01-01.
 constexpr std::int64_t kSecondsFrom1970To2001 = 978307200;
@@ -42,251 +39,6 @@ struct Node {
         }
     }
 };
-
-// --- Checking the XML structure before libplist sees it --------------------------------------
-// libplist 2.2 accepts an XML document whose closing tags are cut off or that has junk after
-// the root, and frees deep trees recursively. This scan accepts only a document whose
-// elements nest properly, close completely and stay within kMaxDepth.
-
-bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.compare(at, prefix.size(), prefix) == 0;
-}
-
-bool isXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The position just past the '>' that ends the tag starting at `at`, skipping quoted
-// attribute values; npos if the tag does not end.
-std::size_t endOfTag(std::string_view text, std::size_t at) {
-    char quote = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        char c = text[i];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The end of a document type declaration, whose internal subset may hold '>' characters.
-std::size_t endOfDoctype(std::string_view text, std::size_t at) {
-    int brackets = 0;
-    for (std::size_t i = at; i < text.size(); ++i) {
-        if (text[i] == '[') {
-            ++brackets;
-        } else if (text[i] == ']') {
-            --brackets;
-        } else if (text[i] == '>' && brackets <= 0) {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
-std::string_view elementName(std::string_view text, std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && !isXmlSpace(text[end]) && text[end] != '/' && text[end] != '>') {
-        ++end;
-    }
-    return text.substr(at, end - at);
-}
-
-bool xmlStructureIsSound(std::string_view text) {
-    std::vector<std::string_view> open;
-    bool rootSeen = false;
-    bool rootClosed = false;
-    std::size_t i = 0;
-    if (startsWith(text, 0, "\xEF\xBB\xBF")) {
-        i = 3;  // byte-order mark
-    }
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            if (open.empty() && !isXmlSpace(text[i])) {
-                return false;  // text outside the root element
-            }
-            ++i;
-            continue;
-        }
-        std::size_t next = std::string_view::npos;
-        if (startsWith(text, i, "<?")) {
-            std::size_t end = text.find("?>", i + 2);
-            next = end == std::string_view::npos ? end : end + 2;
-        } else if (startsWith(text, i, "<!--")) {
-            std::size_t end = text.find("-->", i + 4);
-            next = end == std::string_view::npos ? end : end + 3;
-        } else if (startsWith(text, i, "<![CDATA[")) {
-            if (open.empty()) {
-                return false;
-            }
-            std::size_t end = text.find("]]>", i + 9);
-            next = end == std::string_view::npos ? end : end + 3;
-        } else if (startsWith(text, i, "<!")) {
-            if (rootSeen) {
-                return false;
-            }
-            next = endOfDoctype(text, i + 2);
-        } else if (startsWith(text, i, "</")) {
-            std::string_view name = elementName(text, i + 2);
-            next = endOfTag(text, i + 2);
-            if (open.empty() || open.back() != name) {
-                return false;
-            }
-            open.pop_back();
-            rootClosed = open.empty();
-        } else {
-            std::string_view name = elementName(text, i + 1);
-            next = endOfTag(text, i + 1);
-            if (name.empty() || rootClosed || next == std::string_view::npos) {
-                return false;
-            }
-            rootSeen = true;
-            if (text[next - 2] == '/') {
-                rootClosed = open.empty();
-            } else {
-                open.push_back(name);
-                if (open.size() > kMaxDepth) {
-                    return false;
-                }
-            }
-        }
-        if (next == std::string_view::npos) {
-            return false;  // cut off inside a tag, comment or section
-        }
-        i = next;
-    }
-    return rootClosed;
-}
-
-// --- Checking the binary structure before libplist sees it -----------------------------------
-// libplist 2.2 follows object references recursively and copies shared objects, so a small
-// file can nest deeper than the stack allows or expand exponentially. This walk over the
-// object table rejects references out of range, cycles, deep nesting and large expansions.
-
-std::uint64_t readBigEndian(const std::uint8_t* bytes, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        value = (value << 8) | bytes[i];
-    }
-    return value;
-}
-
-struct Container {
-    std::size_t refs = 0;  // where the object references start
-    std::uint64_t count = 0;
-};
-
-bool binaryStructureIsSound(const Data& data) {
-    constexpr std::size_t kHeader = 8;
-    constexpr std::size_t kTrailer = 32;
-    if (data.size() < kHeader + 1 + kTrailer) {
-        return false;
-    }
-    const std::uint8_t* trailer = data.data() + data.size() - kTrailer;
-    std::size_t offsetSize = trailer[6];
-    std::size_t refSize = trailer[7];
-    std::uint64_t objects = readBigEndian(trailer + 8, 8);
-    std::uint64_t top = readBigEndian(trailer + 16, 8);
-    std::uint64_t table = readBigEndian(trailer + 24, 8);
-    std::uint64_t tableEnd = data.size() - kTrailer;
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objects == 0 ||
-        objects > kMaxValues || top >= objects || table < kHeader + 1 || table > tableEnd ||
-        objects > (tableEnd - table) / offsetSize) {
-        return false;
-    }
-    std::vector<Container> containers(objects);
-    for (std::uint64_t i = 0; i < objects; ++i) {
-        std::uint64_t offset = readBigEndian(data.data() + table + i * offsetSize, offsetSize);
-        if (offset < kHeader || offset >= table) {
-            return false;
-        }
-        std::uint8_t marker = data[offset];
-        std::uint8_t kind = marker >> 4;
-        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) {
-            continue;  // not a container: libplist checks its length against the data
-        }
-        std::uint64_t count = marker & 0xF;
-        std::uint64_t pos = offset + 1;
-        if (count == 0xF) {
-            if (pos >= table || (data[pos] >> 4) != 0x1 || (data[pos] & 0xF) > 3) {
-                return false;
-            }
-            std::size_t size = std::size_t{1} << (data[pos] & 0xF);
-            if (pos + 1 + size > table) {
-                return false;
-            }
-            count = readBigEndian(data.data() + pos + 1, size);
-            pos += 1 + size;
-        }
-        std::uint64_t refs = kind == 0xD ? count * 2 : count;
-        if (count > kMaxValues || refs > (table - pos) / refSize) {
-            return false;
-        }
-        for (std::uint64_t r = 0; r < refs; ++r) {
-            if (readBigEndian(data.data() + pos + r * refSize, refSize) >= objects) {
-                return false;
-            }
-        }
-        containers[i] = Container{static_cast<std::size_t>(pos), refs};
-    }
-
-    // Depth-first from the top object, remembering each object's expanded size and height.
-    enum : std::uint8_t { kUnvisited, kOnPath, kDone };
-    std::vector<std::uint8_t> state(objects, kUnvisited);
-    std::vector<std::uint64_t> size(objects, 1);
-    std::vector<std::uint32_t> height(objects, 1);
-    struct Frame {
-        std::uint64_t object;
-        std::uint64_t next;  // index of the next reference to follow
-    };
-    std::vector<Frame> path{{top, 0}};
-    state[top] = kOnPath;
-    while (!path.empty()) {
-        Frame& frame = path.back();
-        const Container& c = containers[frame.object];
-        if (frame.next < c.count) {
-            std::uint64_t child =
-                readBigEndian(data.data() + c.refs + frame.next * refSize, refSize);
-            ++frame.next;
-            if (state[child] == kOnPath) {
-                return false;  // a cycle
-            }
-            if (state[child] == kUnvisited) {
-                if (path.size() >= kMaxDepth) {
-                    return false;
-                }
-                state[child] = kOnPath;
-                path.push_back({child, 0});
-                continue;
-            }
-        } else {
-            state[frame.object] = kDone;
-            path.pop_back();
-            if (path.empty()) {
-                break;
-            }
-        }
-        // A finished child (just now, or earlier through another reference) adds to the
-        // container that refers to it.
-        std::uint64_t child = readBigEndian(
-            data.data() + containers[path.back().object].refs + (path.back().next - 1) * refSize,
-            refSize);
-        std::uint64_t& total = size[path.back().object];
-        total = std::min<std::uint64_t>(total + size[child], kMaxValues + 1);
-        height[path.back().object] =
-            std::max<std::uint32_t>(height[path.back().object], height[child] + 1);
-        if (total > kMaxValues || height[path.back().object] > kMaxDepth) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // --- libplist to Value ------------------------------------------------------------------------
 
@@ -491,11 +243,76 @@ bool writeInPlace(const std::string& path, const std::string& text) {
     return ::close(fd) == 0 && ok;
 }
 
+PropertyListRead damaged(std::string reason) {
+    return PropertyListRead{ReadStatus::Damaged, std::nullopt, std::move(reason)};
+}
+
+// The contents of the regular file at path, at most kMaxPropertyListBytes of it. The path is
+// looked at before it is opened, so that a device is never opened at all (opening some has
+// effects), and opened without blocking, so that a pipe swapped in between cannot stall the
+// host; fstat then decides on what was actually opened.
+PropertyListRead readRegularFile(const std::string& path, Data& contents) {
+    auto failure = [](ReadStatus status, std::string reason) {
+        return PropertyListRead{status, std::nullopt, std::move(reason)};
+    };
+    auto fromErrno = [&](int error) {
+        bool missing = error == ENOENT || error == ENOTDIR || path.empty();
+        return failure(missing ? ReadStatus::Missing : ReadStatus::Unreadable,
+                       std::strerror(error));
+    };
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        return fromErrno(path.empty() ? ENOENT : errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return failure(ReadStatus::NotRegular, "not a regular file");
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return fromErrno(errno);
+    }
+    PropertyListRead result{ReadStatus::Ok, std::nullopt, ""};
+    if (::fstat(fd, &st) != 0) {
+        result = fromErrno(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        result = failure(ReadStatus::NotRegular, "not a regular file");
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxPropertyListBytes) {
+        result = damaged("larger than " + std::to_string(kMaxPropertyListBytes) + " bytes");
+    } else {
+        contents.reserve(static_cast<std::size_t>(st.st_size));
+        std::uint8_t buffer[64 * 1024];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                result = failure(ReadStatus::Unreadable, std::strerror(errno));
+                break;
+            }
+            if (contents.size() + static_cast<std::size_t>(n) > kMaxPropertyListBytes) {
+                result = damaged("grew past " + std::to_string(kMaxPropertyListBytes) +
+                                 " bytes while being read");
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            contents.insert(contents.end(), buffer, buffer + n);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 }  // namespace
 
-std::optional<Value> propertyListFromData(const Data& data) {
-    if (data.empty() || data.size() > kMaxBytes) {
-        return std::nullopt;
+PropertyListRead propertyListFromDataWithStatus(const Data& data) {
+    if (data.empty()) {
+        return damaged("empty");
+    }
+    if (data.size() > kMaxPropertyListBytes) {
+        return damaged("larger than " + std::to_string(kMaxPropertyListBytes) + " bytes");
     }
     // libplist reads the data from its own copy with a terminator behind it, so that no
     // parser path that looks for one can run past the end.
@@ -503,9 +320,10 @@ std::optional<Value> propertyListFromData(const Data& data) {
     buffer.push_back('\0');
     auto length = static_cast<std::uint32_t>(data.size());
     bool binary = plist_is_binary(buffer.data(), length) != 0;
-    if (binary ? !binaryStructureIsSound(data)
-               : !xmlStructureIsSound(std::string_view(buffer.data(), data.size()))) {
-        return std::nullopt;
+    std::string fault = binary ? binaryPropertyListFault(data)
+                               : xmlPropertyListFault(std::string_view(buffer.data(), data.size()));
+    if (!fault.empty()) {
+        return damaged((binary ? "binary: " : "XML: ") + fault);
     }
     plist_t root = nullptr;
     if (binary) {
@@ -514,19 +332,31 @@ std::optional<Value> propertyListFromData(const Data& data) {
         plist_from_xml(buffer.data(), length, &root);
     }
     Node owner(root);
-    return fromNode(owner.node, 0);
+    std::optional<Value> value = fromNode(owner.node, 0);
+    if (!value) {
+        return damaged(binary ? "not a binary property list" : "not an XML property list");
+    }
+    return PropertyListRead{ReadStatus::Ok, std::move(value), ""};
+}
+
+PropertyListRead readPropertyListFile(const std::string& path) {
+    Data data;
+    PropertyListRead result = readRegularFile(path, data);
+    if (result.status == ReadStatus::Ok) {
+        result = propertyListFromDataWithStatus(data);
+    }
+    if (result.status != ReadStatus::Ok && result.status != ReadStatus::Missing) {
+        log("Not a readable property list: " + path + " (" + result.reason + ")");
+    }
+    return result;
+}
+
+std::optional<Value> propertyListFromData(const Data& data) {
+    return propertyListFromDataWithStatus(data).value;
 }
 
 std::optional<Value> readPropertyList(const std::string& path) {
-    std::optional<Data> data = FileManager::defaultManager().contentsAtPath(path, kMaxBytes);
-    if (!data) {
-        return std::nullopt;
-    }
-    std::optional<Value> value = propertyListFromData(*data);
-    if (!value) {
-        log("Not a readable property list: " + path);
-    }
-    return value;
+    return readPropertyListFile(path).value;
 }
 
 std::optional<std::string> xmlPropertyList(const Value& value) {

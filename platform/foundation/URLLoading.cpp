@@ -103,12 +103,13 @@ std::optional<Value> dictionaryWithContentsOfURL(const std::string& url) {
     if (!data) {
         return std::nullopt;
     }
-    std::optional<Value> value = propertyListFromData(*data);
-    if (!value || !value->isDictionary()) {
-        log("Not a property-list dictionary: " + url);
+    PropertyListRead read = propertyListFromDataWithStatus(*data);
+    if (!read.value || !read.value->isDictionary()) {
+        log("Not a property-list dictionary: " + url +
+            (read.reason.empty() ? "" : " (" + read.reason + ")"));
         return std::nullopt;
     }
-    return value;
+    return read.value;
 }
 
 }  // namespace tk

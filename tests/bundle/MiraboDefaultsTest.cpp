@@ -22,6 +22,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/bundle/ComponentTestSupport.h"
+#include "tests/support/HostilePropertyLists.h"
 
 namespace {
 
@@ -590,6 +591,42 @@ TEST_F(MiraboDefaultsTest, TwoHostProcessesShareTheFile) {
     EXPECT_EQ(MiraboGestureTimeout, 900);
     EXPECT_EQ(store->gestureSize(), 25);
     EXPECT_EQ(activationTable(), (std::vector<Entry>{{0x100000, 1, kGesture}}));
+}
+
+// Hostile files in the defaults file's place (and things that are not files at all) read as
+// unusable: the values stay, nothing crashes or waits on a pipe.
+TEST_F(MiraboDefaultsTest, HostileFilesAndNonFilesLeaveTheValuesAsTheyWere) {
+    std::vector<std::pair<std::string, std::function<void()>>> cases;
+    for (const auto& hostile : suitetest::hostilePropertyLists()) {
+        std::string from = suitetest::propertyListFixture(hostile.file);
+        cases.emplace_back(hostile.file, [this, from] {
+            std::filesystem::copy_file(from, prefs(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        });
+    }
+    cases.emplace_back("named pipe", [this] {
+        std::filesystem::remove(prefs());
+        ASSERT_EQ(::mkfifo(prefs().c_str(), 0644), 0);
+    });
+    cases.emplace_back("link to /dev/zero", [this] {
+        std::filesystem::remove(prefs());
+        std::filesystem::create_symlink("/dev/zero", prefs());
+    });
+    long long seconds = 1'600'000'000;
+    for (const auto& [name, putInPlace] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(prefs());
+        suitetest::writeFile(prefs(), tk::Value(tk::Dictionary{{"gestureSize", tk::Value(20)}}));
+        suitetest::setModificationTime(prefs(), ++seconds);
+        auto store = newStore();
+        Values before = valuesOf(*store);
+        ASSERT_EQ(before.size, 20);
+
+        putInPlace();
+        ::utimensat(AT_FDCWD, prefs().c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+        store->checkDefaults();
+        EXPECT_EQ(valuesOf(*store), before);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/bundle/ComponentTestSupport.h"
+#include "tests/support/HostilePropertyLists.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ TEST_F(MiraboSettingsTest, ReadsWhatItCanAndGivesAnEmptyListOtherwise) {
         {"truncated XML", good.substr(0, good.size() / 2), {}},
         {"truncated binary", binaryPlistOfTwoDefinitions().substr(0, 40), {}},
         {"empty file", "", {}},
-        {"garbage", std::string("\x00\xff\x13 not a plist", 17), {}},
+        {"garbage", std::string("\x00\xff\x13 not a plist", 15), {}},
         {"root is a dictionary", xmlOf(tk::Value(tk::Dictionary{{"Path", tk::Value("x")}})), {}},
         {"root is a string", xmlOf(tk::Value("ru")), {}},
         {"empty array", xmlOf(tk::Value(tk::Array{})), {}},
@@ -376,6 +378,25 @@ TEST_F(MiraboSettingsTest, IndexedAccessAndEqualitySearch) {
     other.addObjectsFromArray(*other.array());
     ASSERT_EQ(other.count(), 6u);
     EXPECT_EQ(other.objectAtIndex(4), settings.objectAtIndex(1));
+}
+
+// A hostile file, or something that is not a file, in a definition file's place gives an
+// empty list; reading it neither crashes nor waits on a pipe.
+TEST_F(MiraboSettingsTest, HostileFilesAndNonFilesGiveAnEmptyList) {
+    std::vector<std::string> paths;
+    for (const auto& hostile : suitetest::hostilePropertyLists()) {
+        paths.push_back(suitetest::propertyListFixture(hostile.file));
+    }
+    ASSERT_EQ(::mkfifo(file("pipe.plist").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", file("zero.plist"));
+    paths.push_back(file("pipe.plist"));
+    paths.push_back(file("zero.plist"));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        MiraboSettings settings(path, false);
+        EXPECT_EQ(settings.count(), 0u);
+        EXPECT_FALSE(settings.globalChanged());
+    }
 }
 
 }  // namespace

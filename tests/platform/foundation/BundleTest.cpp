@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/platform/foundation/TemporaryFolder.h"
+#include "tests/support/HostilePropertyLists.h"
 
 namespace {
 
@@ -106,7 +107,27 @@ TEST(BundleTest, MissingFoldersAndDamagedInfoAreHandled) {
     EXPECT_EQ(damaged->localizedString(kTranslated), kTranslated);
     tk::setLogSink(nullptr);
     EXPECT_EQ(logged, std::vector<std::string>{"Not a readable property list: " +
-                                               folder / "Damaged.bundle/Contents/Info.plist"});
+                                               folder / "Damaged.bundle/Contents/Info.plist" +
+                                               " (XML: cut off before the root element closes)"});
+}
+
+// Each hostile property list as a bundle's Info.plist leaves a bundle with an empty
+// dictionary (the first of them used to abort the process inside libplist).
+TEST(BundleTest, HostileInfoPlistsGiveAnEmptyDictionary) {
+    TemporaryFolder folder;
+    tk::setLogSink([](const std::string&) {});
+    tk::FileManager::defaultManager().createDirectories(folder / "Hostile.bundle/Contents");
+    for (const auto& hostile : suitetest::hostilePropertyLists()) {
+        SCOPED_TRACE(hostile.file);
+        std::string info = folder / "Hostile.bundle/Contents/Info.plist";
+        tk::FileManager::defaultManager().removeItem(info);
+        ASSERT_TRUE(tk::FileManager::defaultManager().copyItem(
+            suitetest::propertyListFixture(hostile.file), info));
+        std::shared_ptr<Bundle> bundle = Bundle::bundleWithPath(folder / "Hostile.bundle");
+        ASSERT_TRUE(bundle);
+        EXPECT_TRUE(bundle->infoDictionary().dictionaryValue().empty());
+    }
+    tk::setLogSink(nullptr);
 }
 
 // gettext picks the catalogue from the locale and LANGUAGE; the test sets both and puts them

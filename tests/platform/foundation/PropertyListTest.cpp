@@ -4,6 +4,7 @@
 #include <plist/plist.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/runtime/Object.h"
 #include "tests/platform/foundation/TemporaryFolder.h"
+#include "tests/support/HostilePropertyLists.h"
 
 namespace {
 
@@ -281,6 +283,128 @@ TEST_F(PropertyListTest, MissingOrUnreadableFilesAnswerNothing) {
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(tk::readPropertyList(path).has_value());
+    }
+}
+
+// Each hostile fixture is refused as damaged, from a file and from memory, with one log line
+// naming the file and the reason; none of them crashes, hangs or expands.
+TEST_F(PropertyListTest, HostileFilesAreDamagedAndLoggedNeverFatal) {
+    for (const auto& hostile : suitetest::hostilePropertyLists()) {
+        SCOPED_TRACE(std::string(hostile.file) + ": " + hostile.why);
+        std::string path = suitetest::propertyListFixture(hostile.file);
+        logged_.clear();
+        tk::PropertyListRead read = tk::readPropertyListFile(path);
+        EXPECT_EQ(read.status, tk::ReadStatus::Damaged);
+        EXPECT_FALSE(read.value.has_value());
+        EXPECT_FALSE(read.reason.empty());
+        ASSERT_EQ(logged_.size(), 1u);
+        EXPECT_NE(logged_[0].find(path), std::string::npos) << logged_[0];
+        EXPECT_NE(logged_[0].find(read.reason), std::string::npos) << logged_[0];
+
+        std::optional<Data> data = tk::FileManager::defaultManager().contentsAtPath(path);
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(tk::propertyListFromDataWithStatus(*data).status, tk::ReadStatus::Damaged);
+        EXPECT_FALSE(tk::propertyListFromData(*data).has_value());
+        EXPECT_FALSE(tk::readPropertyList(path).has_value());
+    }
+}
+
+// The good fixtures share their layout with the hostile ones (the same writer), so the
+// hostile ones fail for their damage alone.
+TEST_F(PropertyListTest, GoodFixturesReadInBothForms) {
+    const Value expected(Dictionary{{"Name", "Mirabo"}, {"Count", 3}});
+    for (const char* name : {"good.bplist", "good.xml"}) {
+        SCOPED_TRACE(name);
+        tk::PropertyListRead read = tk::readPropertyListFile(suitetest::propertyListFixture(name));
+        EXPECT_EQ(read.status, tk::ReadStatus::Ok);
+        EXPECT_EQ(read.value, expected);
+        EXPECT_EQ(read.reason, "");
+    }
+    EXPECT_TRUE(logged_.empty());
+}
+
+// Strings that are unusual but sound still read: the checks refuse only what libplist
+// would mangle.
+TEST_F(PropertyListTest, SoundUnusualStringsStillRead) {
+    const Value strings(Array{"Grüße ✓ 日本語", "emoji 😀 outside the basic plane", "tab\tnewline\n",
+                              std::string("\x01\x7f", 2)});
+    std::string xml = *tk::xmlPropertyList(strings);
+    EXPECT_EQ(tk::propertyListFromData(bytes(xml)), strings);
+    EXPECT_EQ(tk::propertyListFromData(bytes(binaryOfXml(xml))), strings);
+    const char* references =
+        "<plist version=\"1.0\"><array><string>&#x1F600;&#65;&#xe9;&amp;</string></array></plist>";
+    EXPECT_EQ(tk::propertyListFromData(bytes(references)), Value(Array{"😀Aé&"}));
+}
+
+// Runs body in a child that is killed after two seconds, so that a read that blocks fails
+// the test instead of hanging it.
+bool finishesPromptly(const std::function<bool()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PropertyListTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+    std::string fifo = folder_ / "Fifo.plist";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string devNull = folder_ / "Null.plist";
+    std::string devZero = folder_ / "Zero.plist";
+    ASSERT_EQ(::symlink("/dev/null", devNull.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", devZero.c_str()), 0);
+    std::string folder = folder_ / "Folder.plist";
+    ASSERT_TRUE(tk::FileManager::defaultManager().createDirectory(folder));
+    // Sparse: one byte over the limit costs no disk space.
+    std::string oversized = folder_.write("Oversized.plist", "");
+    ASSERT_EQ(::truncate(oversized.c_str(), tk::kMaxPropertyListBytes + 1), 0);
+    std::string good = folder_.write("Good.plist", *tk::xmlPropertyList(Value(Array{1})));
+    std::string link = folder_ / "Link.plist";
+    ASSERT_EQ(::symlink(good.c_str(), link.c_str()), 0);
+    std::string dangling = folder_ / "Dangling.plist";
+    ASSERT_EQ(::symlink((folder_ / "Nothing").c_str(), dangling.c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        tk::ReadStatus status;
+    };
+    const Case cases[] = {
+        {"named pipe without a writer", fifo, tk::ReadStatus::NotRegular},
+        {"link to /dev/null", devNull, tk::ReadStatus::NotRegular},
+        {"link to /dev/zero", devZero, tk::ReadStatus::NotRegular},
+        {"folder", folder, tk::ReadStatus::NotRegular},
+        {"over the size limit", oversized, tk::ReadStatus::Damaged},
+        {"missing", folder_ / "Missing.plist", tk::ReadStatus::Missing},
+        {"dangling link", dangling, tk::ReadStatus::Missing},
+        {"below a regular file", folder_.write("File", "x") + "/Below.plist",
+         tk::ReadStatus::Missing},
+        {"empty path", "", tk::ReadStatus::Missing},
+        {"empty file", folder_.write("Empty.plist", ""), tk::ReadStatus::Damaged},
+        {"link to a good file", link, tk::ReadStatus::Ok},
+        {"good file", good, tk::ReadStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged_.clear();
+        EXPECT_TRUE(finishesPromptly([&] {
+            tk::PropertyListRead read = tk::readPropertyListFile(c.path);
+            return read.status == c.status &&
+                   read.value.has_value() == (c.status == tk::ReadStatus::Ok);
+        }));
+        tk::PropertyListRead read = tk::readPropertyListFile(c.path);
+        EXPECT_EQ(read.status, c.status);
+        // Missing files are ordinary (nothing saved yet); every other failure says why.
+        bool failed = c.status != tk::ReadStatus::Ok && c.status != tk::ReadStatus::Missing;
+        EXPECT_EQ(logged_.size(), failed ? 1u : 0u);
+    }
+    if (::geteuid() != 0) {
+        std::string locked = folder_.write("Locked.plist", *tk::xmlPropertyList(Value(Array{})));
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(tk::readPropertyListFile(locked).status, tk::ReadStatus::Unreadable);
     }
 }
 
