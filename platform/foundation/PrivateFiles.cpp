@@ -10,15 +10,18 @@
 namespace tk {
 
 std::optional<std::string> makePrivateDirectory(const std::string& prefix) {
-    std::string base = "/tmp";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        base = runtime;
+    // A runtime directory that is set but missing or unwritable falls back to /tmp.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const char* base : {runtime, "/tmp"}) {
+        if (!base || base[0] != '/') {
+            continue;
+        }
+        std::string pattern = std::string(base) + "/" + prefix + "XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            return pattern;
+        }
     }
-    std::string pattern = base + "/" + prefix + "XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        return std::nullopt;
-    }
-    return pattern;
+    return std::nullopt;
 }
 
 bool createPrivateFile(const std::string& path, const std::string& contents, unsigned mode) {

@@ -9,8 +9,8 @@ namespace tk {
 // password in it) while another process reads them.
 //
 // A private directory is made fresh (mkdtemp, mode 0700) under $XDG_RUNTIME_DIR when that is
-// set to an absolute path, else under /tmp; nobody else can list it, plant a link in it or
-// read from it. Example: makePrivateDirectory("mirabo-") -> "/run/user/1000/mirabo-Ab3xQz".
+// set to an absolute path (and usable), else under /tmp; nobody else can list it, plant a link in
+// it or read from it. Example: makePrivateDirectory("mirabo-") -> "/run/user/1000/mirabo-Ab3xQz".
 std::optional<std::string> makePrivateDirectory(const std::string& prefix);
 
 // Creates the file with exactly these bytes and the mode, exclusively and without following a
