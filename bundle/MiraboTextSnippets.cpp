@@ -36,7 +36,8 @@ void sendKeyPair(const std::string& characters, unsigned keyCode) {
     }
 }
 
-// The text's characters, each as UTF-8 with its first unit. A character outside the basic
+// The text's characters, each as UTF-8 with the character that picks its key code (itself
+// when ASCII; U+FFFD, which has no key of its own, otherwise). A character outside the basic
 // plane stays whole: its two UTF-16 halves could not travel as text one by one.
 std::vector<std::pair<std::string, char16_t>> characterPieces(const std::string& text) {
     std::vector<std::pair<std::string, char16_t>> pieces;
