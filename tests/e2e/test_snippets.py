@@ -99,13 +99,19 @@ class SnippetsTest(E2ETestCase):
             process = process_name(argv[0])
             marker = os.path.join(session.home, "script-ran")
             shell_marker = os.path.join(session.home, "shell-ran")
+            doomed = os.path.join(session.home, "old café.txt")
+            with open(doomed, "w") as file:
+                file.write("old")
             write_definitions(session.home, process, "TextSnippets",
                               [(SNIPPET, "Letter", ""), (ONE_LINE, "Line", "")])
             write_definitions(session.home, process, "Scripts", [
                 (f"#!/bin/sh\nprintf '%s' \"$0\" > '{marker}'\n", "Mark", ""),
                 (f"do shell script \"printf done > \" & quoted form of \"{shell_marker}\"",
                  "Shell", ""),
-                ("display dialog \"Hello from a script\"", "Dialog", "")])
+                ("display dialog \"Hello from a script\"", "Dialog", ""),
+                ("tell application \"Finder\"\n"
+                 f"  set thePath to POSIX file \"{doomed}\"\n"
+                 "  move thePath to trash\nend tell", "Trash", "")])
             app = self.start_host(session, argv, "sample-host")
             window = session.wait_window("^Sample Host$", app)
             start = wait_tree(session, app, lambda t: len(texts(t)) == 2)
@@ -149,6 +155,13 @@ class SnippetsTest(E2ETestCase):
             self.assertIsNotNone(wait_tree(
                 session, app, lambda t: "Hello from a script" not in labels(t)),
                 "the dialog stayed open")
+
+            # The Finder's trash is the freedesktop trash.
+            self.choose(session, app, window, "Trash")
+            trashed = os.path.join(session.home, ".local", "share", "Trash", "files",
+                                   "old café.txt")
+            self.assertTrue(wait_for(lambda: os.path.exists(trashed), 10), "not in the trash")
+            self.assertFalse(os.path.exists(doomed))
             self.assertEqual(app.stderr.matching(TROUBLE), [])
             self.assertAlive(app)
 
