@@ -96,6 +96,11 @@ public:
     // hands the GdkEvent to GTK.
     virtual void dispatchToHost(const Event& event) = 0;
 
+    // Waits until the child process has ended or the seconds have passed on this backend's
+    // clock; answers whether it ended. The child is left for its owner to reap. The default
+    // waits in real time (the GTK backend's clock is real time).
+    virtual bool waitForChild(int pid, double seconds);
+
     virtual Rect mainScreenFrame() = 0;
     virtual Point mouseLocation() = 0;
     virtual std::string processName() = 0;

@@ -16,6 +16,26 @@ Event::Event(EventData data) : d_(std::move(data)) {
     }
 }
 
+std::shared_ptr<Event> Event::keyEventWithType(int type, Point location,
+                                               std::uint32_t modifierFlags, double timestamp,
+                                               int windowNumber, const void* /*context*/,
+                                               const std::string& characters,
+                                               const std::string& charactersIgnoringModifiers,
+                                               bool isARepeat, unsigned keyCode) {
+    EventData d;
+    d.type = type;
+    d.location = location;
+    d.modifierFlags = modifierFlags;
+    d.timestamp = timestamp;
+    d.windowNumber = windowNumber;
+    d.characters = characters;
+    d.charactersIgnoringModifiers = charactersIgnoringModifiers;
+    d.isARepeat = isARepeat;
+    d.keyCode = keyCode;
+    d.synthetic = true;
+    return create(std::move(d));
+}
+
 std::shared_ptr<Window> Event::window() const {
     return d_.windowNumber ? Window::windowWithNumber(d_.windowNumber) : nullptr;
 }

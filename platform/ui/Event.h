@@ -150,6 +150,17 @@ class Event : public Object {
 public:
     explicit Event(EventData data);
     static std::shared_ptr<Event> create(EventData data) { return make<Event>(std::move(data)); }
+    // The platform's key-event constructor ("keyEventWithType:location:modifierFlags:
+    // timestamp:windowNumber:context:characters:charactersIgnoringModifiers:isARepeat:
+    // keyCode:"). The event is marked as made by the suite: dispatched through sendEvent:,
+    // it reaches the key window (window number 0) as text, never as input from the device.
+    // Example: keyEventWithType(KeyDown, {}, 0, 0, 0, nullptr, "héllo", "héllo", false, 0).
+    static std::shared_ptr<Event> keyEventWithType(int type, Point location,
+                                                   std::uint32_t modifierFlags, double timestamp,
+                                                   int windowNumber, const void* context,
+                                                   const std::string& characters,
+                                                   const std::string& charactersIgnoringModifiers,
+                                                   bool isARepeat, unsigned keyCode);
     // A new event with the same values and event number.
     std::shared_ptr<Event> copy() const { return create(d_); }
 

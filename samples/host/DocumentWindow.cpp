@@ -113,6 +113,11 @@ DocumentWindow::DocumentWindow(SampleHost& host, const std::string& title)
         gtk_box_pack_start(GTK_BOX(box), buildMenubar(accelerators), FALSE, FALSE, 0);
     }
     g_object_unref(accelerators);
+    GtkWidget* entry = nullptr;
+    if (host_.options().entry) {
+        entry = gtk_entry_new();
+        gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+    }
 
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     textView_ = gtk_text_view_new();
@@ -126,7 +131,7 @@ DocumentWindow::DocumentWindow(SampleHost& host, const std::string& title)
     }
 
     gtk_widget_show_all(window_);
-    gtk_widget_grab_focus(textView_);
+    gtk_widget_grab_focus(entry ? entry : textView_);
 }
 
 DocumentWindow::~DocumentWindow() {

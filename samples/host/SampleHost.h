@@ -18,6 +18,8 @@ struct SampleHostOptions {
     // Writes "BUTTON press|release <n>" for button events that reach the text view and
     // "SCROLLED <value> <step>" when its vertical adjustment moves.
     bool reportInput = false;
+    // A one-line entry above the text, which takes the focus.
+    bool entry = false;
     // On SIGUSR2 the main thread stays busy for 3 seconds, as a hung application's does.
     bool stallOnUsr2 = false;
 };

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "  --title TITLE  title of the first window (default \"Sample Host\")\n"
     "  --no-menubar   windows without any menubar\n"
     "  --lines N      lines of text in each window (default 200)\n"
+    "  --entry        a one-line entry above the text, focused at start\n"
     "  --windows N    document windows opened at start (default 1)\n"
     "  --report-input report button events of the text view and its scrolling\n"
     "  --report-times also write \"ACTION_TIME <monotonic microseconds> <path>\"\n"
@@ -55,6 +56,10 @@ std::optional<sample::SampleHostOptions> parseOptions(int argc, char** argv) {
         }
         if (option == "--report-times") {
             sample::setReportTimes(true);
+            continue;
+        }
+        if (option == "--entry") {
+            options.entry = true;
             continue;
         }
         if (option == "--stall-on-usr2") {

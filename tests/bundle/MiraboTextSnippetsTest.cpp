@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bundle/MiraboCommonUI.h"
@@ -59,6 +60,152 @@ TEST_F(MiraboTextSnippetsTest, TheMenuListsOneEntryPerDefinitionBelowTheFixedIte
     snippets->settings()->removeObjectAtIndex(0);
     snippets->ui()->confirm();
     EXPECT_EQ(titles(*menu), (Names{"Edit Snippets…", "", "addr", "date"}));
+}
+
+// What reached the host's own dispatch: one row per key event.
+struct SentKey {
+    int type;
+    std::string characters;
+    unsigned keyCode;
+    bool operator==(const SentKey&) const = default;
+};
+using SentKeys = std::vector<SentKey>;
+
+class SnippetInsertionTest : public MiraboTextSnippetsTest {
+protected:
+    // A snippets menu built from (name, text) definitions.
+    std::shared_ptr<MiraboTextSnippets> snippetsWith(
+        const std::vector<std::pair<std::string, std::string>>& definitions) {
+        tk::Array array;
+        for (const auto& [name, text] : definitions) {
+            array.push_back(suitetest::definition(text, name, "", false));
+        }
+        // The per-application file is named after the host's process.
+        suitetest::writeFile(settingsFile(hb().processName() + "TextSnippets.plist"),
+                             tk::Value(array));
+        menu_ = snippetsMenu();
+        return MiraboTextSnippets::initForMenu(menu_);
+    }
+    SentKeys sent() const {
+        SentKeys result;
+        for (const auto& e : const_cast<SnippetInsertionTest*>(this)->hb().hostEvents()) {
+            EXPECT_TRUE(e->isSynthetic());
+            EXPECT_EQ(e->characters(), e->charactersIgnoringModifiers());
+            EXPECT_EQ(e->modifierFlags(), 0u);
+            EXPECT_EQ(e->windowNumber(), 0);
+            EXPECT_FALSE(e->isARepeat());
+            result.push_back({e->type(), e->characters(), e->keyCode()});
+        }
+        return result;
+    }
+    tk::MenuPtr menu_;
+};
+
+TEST_F(SnippetInsertionTest, EachEntryInsertsItsOwnDefinitionsText) {
+    struct Case {
+        const char* name;
+        std::string process;
+        std::vector<std::pair<std::string, std::string>> definitions;
+        int chosenIndex;
+        SentKeys expected;
+    };
+    const std::string multi = "Dear Ms Ünal,\n\tthanks 👍";
+    const Case cases[] = {
+        {"whole text in one pair",
+         "HeadlessHost",
+         {{"sig", multi}},
+         2,
+         {{tk::KeyDown, multi, 0}, {tk::KeyUp, multi, 0}}},
+        {"second of two same names inserts its own text",
+         "HeadlessHost",
+         {{"dup", "first"}, {"dup", "second"}},
+         3,
+         {{tk::KeyDown, "second", 0}, {tk::KeyUp, "second", 0}}},
+        {"first of two same names",
+         "HeadlessHost",
+         {{"dup", "first"}, {"dup", "second"}},
+         2,
+         {{tk::KeyDown, "first", 0}, {tk::KeyUp, "first", 0}}},
+        {"empty name is an entry like any other",
+         "HeadlessHost",
+         {{"", "nameless"}},
+         2,
+         {{tk::KeyDown, "nameless", 0}, {tk::KeyUp, "nameless", 0}}},
+        {"empty text sends one empty pair",
+         "HeadlessHost",
+         {{"e", ""}},
+         2,
+         {{tk::KeyDown, "", 0}, {tk::KeyUp, "", 0}}},
+        {"java host: one pair per character with its key code",
+         "JavaApplicationStub",
+         {{"j", "a\nb"}},
+         2,
+         {{tk::KeyDown, "a", 0},
+          {tk::KeyUp, "a", 0},
+          {tk::KeyDown, "\n", 0x24},
+          {tk::KeyUp, "\n", 0x24},
+          {tk::KeyDown, "b", 0},
+          {tk::KeyUp, "b", 0}}},
+        {"java host: space, tab, non-ASCII and a character outside the basic plane",
+         "JavaApplicationStub",
+         {{"j", " \té👍"}},
+         2,
+         {{tk::KeyDown, " ", 0x31},
+          {tk::KeyUp, " ", 0x31},
+          {tk::KeyDown, "\t", 0x30},
+          {tk::KeyUp, "\t", 0x30},
+          {tk::KeyDown, "é", 0},
+          {tk::KeyUp, "é", 0},
+          {tk::KeyDown, "👍", 0},
+          {tk::KeyUp, "👍", 0}}},
+        {"java host: empty text sends nothing", "JavaApplicationStub", {{"e", ""}}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hb().setProcessName(c.process);
+        hb().clearHostEvents();
+        auto snippets = snippetsWith(c.definitions);
+        ASSERT_EQ(menu_->numberOfItems(), int(2 + c.definitions.size()));
+        menu_->performActionForItemAtIndex(c.chosenIndex);
+        EXPECT_EQ(sent(), c.expected);
+    }
+}
+
+TEST_F(SnippetInsertionTest, KeyEventsGoThroughTheApplicationsOwnSendEvent) {
+    auto snippets = snippetsWith({{"sig", "text"}});
+    // An exchanged sendEvent: (as the suite's interception installs) sees the snippet's
+    // events before the host's own dispatch does.
+    Names seen;
+    auto* list = new tk::MethodList;
+    list->methods.push_back(tk::Method{
+        tk::sel("sendEvent:"), "v@:@",
+        std::make_shared<const tk::IMP>([&](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
+            seen.push_back(a[0].object<tk::Event>()->characters());
+            static_cast<tk::Application&>(self).sendEventImpl(a[0].object<tk::Event>());
+            return {};
+        })});
+    tk::class_addMethods(tk::Application::staticClass(), list);
+    menu_->performActionForItemAtIndex(2);
+    tk::class_removeMethods(tk::Application::staticClass(), list);
+    EXPECT_EQ(seen, (Names{"text", "text"}));
+    EXPECT_EQ(sent().size(), 2u);
+}
+
+TEST_F(SnippetInsertionTest, AnEntryWhoseDefinitionIsGoneFallsBackToItsTitleOrDoesNothing) {
+    auto snippets = snippetsWith({{"a", "text a"}, {"b", "text b"}});
+    // Cancelling an edit restores copies of the definitions without a rebuild: the entry
+    // finds its definition by title.
+    snippets->showPanel();
+    snippets->settings()->setObject(tk::Value("changed"), "Path", 0);
+    snippets->ui()->close();
+    menu_->performActionForItemAtIndex(2);
+    EXPECT_EQ(sent(), (SentKeys{{tk::KeyDown, "text a", 0}, {tk::KeyUp, "text a", 0}}));
+    hb().clearHostEvents();
+    // A title that matches nothing: nothing is sent.
+    menu_->itemAtIndex(3)->setTitle("gone");
+    snippets->settings()->removeObjectAtIndex(1);
+    menu_->performActionForItemAtIndex(3);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(MiraboTextSnippetsTest, WithoutAMenuNothingIsBuilt) {

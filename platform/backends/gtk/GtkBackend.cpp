@@ -129,6 +129,7 @@ bool GtkBackend::install() {
         return false;
     }
     installed_ = true;
+    installGioDesktopServices();
     updateScreenHeight();
     g_signal_connect(screen, "size-changed", G_CALLBACK(&GtkBackend::onScreenSizeChanged), this);
     pump_->install();
@@ -280,6 +281,10 @@ void GtkBackend::dispatchToHost(const Event& event) {
     if (!event.native()) {
         if (event.isSynthetic() && event.type() == ScrollWheel) {
             gtkGuard("Scrolling", [&] { gtkScrollUnderPointer(event); });
+        }
+        // A key-down the suite made carries text to insert; its key-up has nothing to do.
+        if (event.isSynthetic() && event.type() == KeyDown) {
+            gtkGuard("Inserting text", [&] { gtkInsertTextAtFocus(event.characters()); });
         }
         return;
     }

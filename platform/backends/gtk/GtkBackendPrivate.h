@@ -44,6 +44,14 @@ int gtkWindowNumberOf(GdkWindow* window);
 // GtkScrolledWindow there by the event's lines (GtkScrolling.cpp).
 void gtkScrollUnderPointer(const Event& event);
 
+// Inserts text the suite sent as a key event into the focused GtkTextView or GtkEditable of
+// the key window, as one edit (GtkTextInsertion.cpp). Answers false, changing nothing, when
+// the focus takes no text.
+bool gtkInsertTextAtFocus(const std::string& text);
+
+// Scripts' notifications and trash go through GIO from now on (GtkDesktopServices.cpp).
+void installGioDesktopServices();
+
 // Shows an alert as a GtkMessageDialog over the parent (may be null) and waits for an answer:
 // the index of the chosen button, or -1 when the dialog was closed without one.
 int runGtkAlert(const AlertSpec& alert, GtkWindow* parent);

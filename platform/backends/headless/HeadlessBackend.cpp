@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backends/headless/HeadlessWindowSurface.h"
+#include "platform/foundation/Task.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -81,9 +82,22 @@ void HeadlessBackend::dispatchToHost(const Event& event) {
         App().mainMenu()->performKeyEquivalent(event)) {
         return;
     }
-    if (auto w = event.window()) {
+    auto w = event.window();
+    // A key event the suite made without a window goes to the key window, like typing.
+    if (!w && event.isSynthetic() && (event.type() == KeyDown || event.type() == KeyUp)) {
+        w = App().keyWindow();
+    }
+    if (w) {
         w->sendEvent(event);
     }
+}
+
+bool HeadlessBackend::waitForChild(int pid, double seconds) {
+    if (waitForChildInRealTime(pid, std::min(seconds, childAllowance_))) {
+        return true;
+    }
+    clock_ += seconds;
+    return false;
 }
 
 bool HeadlessBackend::openURL(const std::string& url) {

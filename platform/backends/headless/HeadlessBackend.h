@@ -32,6 +32,14 @@ public:
     bool waitForEvents(double deadline) override;
     void dispatchToHost(const Event& event) override;
 
+    // --- child processes ---
+    // Real children run in real time: the wait gives a child up to the real-time allowance
+    // (as long as a normal script takes) to end; when it has not ended by then, the virtual
+    // clock moves on by the whole bound and the answer is that it still runs. A test of a
+    // child that never ends sets the allowance to 0, so nothing waits in real time.
+    bool waitForChild(int pid, double seconds) override;
+    void setChildWaitAllowance(double realSeconds) { childAllowance_ = realSeconds; }
+
     // --- the virtual screen and pointer ---
     Rect mainScreenFrame() override { return screen_; }
     void setMainScreenFrame(Rect frame) { screen_ = frame; }
@@ -99,6 +107,7 @@ private:
     std::vector<std::shared_ptr<Cursor>> cursors_;
     std::vector<std::shared_ptr<const Event>> hostEvents_;
     std::function<void(const Event&)> hostHandler_;
+    double childAllowance_ = 30.0;
     bool rawTracking_ = false;
     bool rawTrackingAvailable_ = true;
     int rawTrackingStarts_ = 0;
