@@ -196,6 +196,25 @@ class SuiteCoreTest(E2ETestCase):
                 self.assertEqual(app.stderr.matching(UTF8_WARNINGS), [])
                 self.assertQuiet(app)
 
+    def test_quitting_while_the_version_check_waits(self):
+        # The download's thread is still waiting on the server when the host ends: the host
+        # quits at once and cleanly, and nothing of the check runs after it.
+        with self.session(dbus=True) as session, HangingSite() as site:
+            install_suite(session.home, site_url=site.url,
+                          info={"MiraboVersionCheckSeconds": 30})
+            app = self.start_host(session, [self.sample_host()], "sample-host")
+            window = session.wait_window("^Sample Host$", app)
+            tree = wait_tree(session, app, has_mirabo)
+            self.assertIsNotNone(tree, "no Mirabo submenu")
+            self.choose(session, app, window, tree,
+                        ["Sample Host", "Mirabo", "Check for Updates\u2026"])
+            self.assertTrue(wait_for(lambda: site.accepted, 5.0), "the check never connected")
+            session.focus(window)
+            session.key("ctrl+q")
+            app.expect("stdout", "^ACTION Sample Host/Quit Sample Host$")
+            self.assertEqual(app.wait_exit(), 0)
+            self.assertEqual(app.stderr.matching(TROUBLE), [])
+
     def test_mnemonic_panel_runs_modally_inside_the_host(self):
         # The panel's modal run is a loop of the suite inside the host's main loop: the panel
         # must show and take typing, and the host must answer as before once it ends.
