@@ -123,11 +123,6 @@ URLLoadResult transfer(const std::string& url, const URLLoadLimits& limits,
 
 // ---------------------------------------------------------------- downloads on threads
 
-// What the thread and the main thread share: only the flag that stops the transfer.
-struct Transfer {
-    std::atomic<bool> cancelled{false};
-};
-
 // The downloads whose completions have not run, by id. Main thread only.
 std::map<std::uint64_t, std::shared_ptr<URLLoad>>& running() {
     static auto* loads = new std::map<std::uint64_t, std::shared_ptr<URLLoad>>;
@@ -136,12 +131,17 @@ std::map<std::uint64_t, std::shared_ptr<URLLoad>>& running() {
 
 }  // namespace
 
+// What the thread and the main thread share: only the flag that stops the transfer.
+struct URLLoad::Transfer {
+    std::atomic<bool> cancelled{false};
+};
+
 struct URLLoadAccess {
     static void finish(URLLoad& load) {
         load.finished_ = true;
         load.completion_ = nullptr;
-        if (auto t = std::static_pointer_cast<Transfer>(load.transfer_)) {
-            t->cancelled = true;
+        if (load.transfer_) {
+            load.transfer_->cancelled = true;
         }
         running().erase(load.id_);
         MainThreadQueue::shared().settle();
@@ -168,7 +168,7 @@ struct URLLoadAccess {
                                           URLLoad::Completion completion) {
         static std::uint64_t lastId = 0;
         auto load = std::make_shared<URLLoad>();
-        auto shared = std::make_shared<Transfer>();
+        auto shared = std::make_shared<URLLoad::Transfer>();
         load->url_ = url;
         load->completion_ = std::move(completion);
         load->transfer_ = shared;

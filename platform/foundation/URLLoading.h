@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,9 +63,10 @@ public:
 
 private:
     friend struct URLLoadAccess;
+    struct Transfer;  // what the thread shares with the main thread
     std::string url_;
     Completion completion_;
-    std::shared_ptr<void> transfer_;  // what the thread shares with the main thread
+    std::shared_ptr<Transfer> transfer_;
     std::uint64_t id_ = 0;
     bool finished_ = false;
 };
