@@ -52,6 +52,17 @@ std::string infoString(const char* key, const char* fallback) {
     return fallback;
 }
 
+// A positive number of seconds from the bundle's information, else the fallback.
+double infoSeconds(const char* key, double fallback) {
+    if (auto b = tk::Bundle::suiteBundle()) {
+        const tk::Value& v = b->objectForInfoDictionaryKey(key);
+        if (v.isNumber() && v.doubleValue() > 0 && v.doubleValue() < 24 * 3600) {
+            return v.doubleValue();
+        }
+    }
+    return fallback;
+}
+
 }  // namespace
 
 TK_DEFINE_CLASS(Mirabo, "Mirabo", tk::Object, {
@@ -146,6 +157,25 @@ std::string Mirabo::makerURL() {
     return infoString("MiraboMakerURL", DefaultMakerURL);
 }
 
+std::string Mirabo::versionFileURL() {
+    std::string site = siteURL();
+    while (!site.empty() && site.back() == '/') {
+        site.pop_back();
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "MiraboVersion%s.plist", "");
+    return site + "/" + path;
+}
+
+tk::URLLoadLimits Mirabo::versionCheckLimits() {
+    tk::URLLoadLimits limits;
+    limits.connectSeconds = infoSeconds("MiraboVersionCheckConnectSeconds", 10.0);
+    limits.totalSeconds = infoSeconds("MiraboVersionCheckSeconds", 20.0);
+    limits.maxBodyBytes = 64 * 1024;
+    limits.allowFileURLs = false;
+    return limits;
+}
+
 std::string Mirabo::versionString() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d.%02d", VersionMajor, VersionMinor);
@@ -181,7 +211,13 @@ Mirabo::InsertionPlace Mirabo::insertionPlace(const tk::Menu& menu) {
 // ---------------------------------------------------------------- start-up
 
 Mirabo::Mirabo() = default;
-Mirabo::~Mirabo() = default;
+
+Mirabo::~Mirabo() {
+    // An answer that comes after the controller has gone has no one to tell.
+    if (versionCheck_) {
+        versionCheck_->cancel();
+    }
+}
 
 bool Mirabo::setOutlet(const std::string& name, const tk::Id& object) {
     if (name == "mrMenu") {
@@ -339,13 +375,29 @@ void Mirabo::runPreferences(const tk::Value&) {
 }
 
 void Mirabo::checkVersion(const tk::Value&) {
-    std::string site = siteURL();
-    while (!site.empty() && site.back() == '/') {
-        site.pop_back();
+    if (isCheckingVersion()) {
+        tk::log("The version check is still waiting for an answer");
+        return;
     }
-    char path[64];
-    std::snprintf(path, sizeof path, "MiraboVersion%s.plist", "");
-    std::optional<tk::Value> info = tk::dictionaryWithContentsOfURL(site + "/" + path);
+    std::string url = versionFileURL();
+    std::weak_ptr<Mirabo> weak = std::static_pointer_cast<Mirabo>(weak_from_this().lock());
+    versionCheck_ =
+        tk::loadURLAsync(url, versionCheckLimits(), [weak, url](const tk::URLLoadResult& result) {
+            if (auto self = weak.lock()) {
+                self->versionFileArrived(result, url);
+            }
+        });
+}
+
+bool Mirabo::isCheckingVersion() const {
+    return versionCheck_ && !versionCheck_->isFinished();
+}
+
+void Mirabo::versionFileArrived(const tk::URLLoadResult& result, const std::string& url) {
+    std::optional<tk::Value> info;
+    if (result.data) {
+        info = tk::dictionaryFromURLData(*result.data, url);
+    }
     if (!info) {
         tk::Alert alert;
         alert.setMessageText("");
@@ -356,13 +408,13 @@ void Mirabo::checkVersion(const tk::Value&) {
     std::int64_t major = (*info)["VersionMajor"].intValue();
     std::int64_t minor = (*info)["VersionMinor"].intValue();
     if (isNewerVersion(major, minor)) {
-        const std::string& url = (*info)["UpdateURL"].stringValue();
+        const std::string& update = (*info)["UpdateURL"].stringValue();
         // The address comes from the network: only web addresses are handed on, never a
         // local file or another scheme.
-        if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
-            tk::Workspace::sharedWorkspace().openURL(url);
+        if (update.rfind("http://", 0) == 0 || update.rfind("https://", 0) == 0) {
+            tk::Workspace::sharedWorkspace().openURL(update);
         } else {
-            tk::log("Ignored update URL '" + url + "'");
+            tk::log("Ignored update URL '" + update + "'");
         }
         return;
     }

@@ -16,6 +16,11 @@ class MiraboShortcuts;
 class MiraboTextSnippets;
 class MiraboScripts;
 class MiraboDefaults;
+namespace tk {
+class URLLoad;
+struct URLLoadLimits;
+struct URLLoadResult;
+}  // namespace tk
 
 // The suite controller: one per host application. It waits until the host has finished
 // launching, puts the "Mirabo" submenu into the host's application menu, creates the five
@@ -40,6 +45,12 @@ public:
     // ("MiraboSiteURL", "MiraboMakerURL") with built-in defaults.
     static std::string siteURL();
     static std::string makerURL();
+    // The version file: the site's address followed by "/MiraboVersion.plist".
+    static std::string versionFileURL();
+    // What the version check may cost: the bundle's Info.plist may set the seconds to connect
+    // ("MiraboVersionCheckConnectSeconds", 10 by default) and for the whole answer
+    // ("MiraboVersionCheckSeconds", 20 by default); the file is small (64 KB at most).
+    static tk::URLLoadLimits versionCheckLimits();
     // The version as the about panel shows it: "1.04".
     static std::string versionString();
     // The about text for a field's current text (replaces "x.yy", else "Version 1.04").
@@ -89,7 +100,11 @@ public:
     void manageTextSnippets(const tk::Value& sender);
     void manageScripts(const tk::Value& sender);
     void runPreferences(const tk::Value& sender);
+    // Starts the version check and returns at once: the file is loaded on another thread
+    // and the answer (an alert, or the update page) comes when the file does. A second
+    // request while one runs is ignored.
     void checkVersion(const tk::Value& sender);
+    bool isCheckingVersion() const;
     void showHelp(const tk::Value& sender);
     void gotoHome(const tk::Value& sender);
     void gotoOrvane(const tk::Value& sender);
@@ -99,6 +114,7 @@ public:
 
 private:
     void insertSubmenu();
+    void versionFileArrived(const tk::URLLoadResult& result, const std::string& url);
 
     tk::MenuPtr mrMenu_;
     tk::PanelPtr mnemonicPanel_;
@@ -113,5 +129,6 @@ private:
     std::shared_ptr<MiraboDefaults> defaults_;
     tk::WindowPtr mrAboutPanel_;
     std::shared_ptr<tk::TextField> versionTF_;
-    tk::MenuItemPtr mrMenuItem_;  // the "Mirabo" item, when one was inserted
+    tk::MenuItemPtr mrMenuItem_;                 // the "Mirabo" item, when one was inserted
+    std::shared_ptr<tk::URLLoad> versionCheck_;  // the running or last version check
 };

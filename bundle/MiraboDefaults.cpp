@@ -1,5 +1,7 @@
 #include "bundle/MiraboDefaults.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "bundle/Mirabo.h"
@@ -205,7 +207,10 @@ void MiraboDefaults::updateDefaults() {
         }
     }
     MiraboActions[k] = tk::Sel();
-    MiraboGestureSize = gestureSize_ * gestureSize_;
+    // Squared in 64 bits: a size above 46340 would overflow 32 bits. Such a distance is longer
+    // than any screen, so its square is held as the largest 32-bit value.
+    MiraboGestureSize = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{gestureSize_} * gestureSize_, INT32_MAX));
     MiraboGestureTimeout = gestureTimeout_;
     MiraboGestureMakesKey = makeGestureWindowKey_;
     MiraboGesturesDrawFeedback = drawsFeedback_;

@@ -262,9 +262,9 @@ void MiraboMouseHandling::addToGesture() {
     }
     const std::int32_t dx = x - lastMX_;
     const std::int32_t dy = y - lastMY_;
-    // Squared, without a root; summed as the 32-bit signed value it is compared as.
-    const auto squared = static_cast<std::int32_t>(static_cast<std::int64_t>(dx) * dx +
-                                                   static_cast<std::int64_t>(dy) * dy);
+    // Squared, without a root, in 64 bits so that no distance wraps around.
+    const std::int64_t squared =
+        static_cast<std::int64_t>(dx) * dx + static_cast<std::int64_t>(dy) * dy;
     if (squared <= MiraboGestureSize) {
         // Not a step yet: the movement keeps adding up against the same point.
         return;

@@ -1,6 +1,8 @@
 #include "bundle/MiraboSetting.h"
 
 #include "bundle/MiraboUtils.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UTF8.h"
 #include "platform/ui/Menu.h"
 
 TK_DEFINE_CLASS(MiraboSetting, "MiraboSetting", tk::Object)
@@ -13,13 +15,21 @@ const std::string MiraboSetting::IsGlobalKey = "isGlobal";
 namespace {
 
 // A string value as it stands; anything else (a number, a date, a nested dictionary that a
-// damaged or foreign file may hold) leaves the field unset rather than guessing a text.
+// damaged or foreign file may hold) leaves the field unset rather than guessing a text. A
+// hand-edited file may hold bytes that are not UTF-8: they become U+FFFD here, once, so that
+// menus, editors and inserted text never see them.
 std::optional<std::string> stringField(const tk::Dictionary& dict, const std::string& key) {
     auto it = dict.find(key);
     if (it == dict.end() || !it->second.isString()) {
         return std::nullopt;
     }
-    return it->second.stringValue();
+    const std::string& text = it->second.stringValue();
+    if (!tk::isValidUTF8(text)) {
+        std::string valid = tk::validUTF8(text);
+        tk::log("A definition's " + key + " is not UTF-8; read as \"" + valid + "\"");
+        return valid;
+    }
+    return text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Cursor.h"
@@ -113,6 +114,7 @@ EventPtr Application::nextEventImpl(std::uint32_t mask, double untilDate, const 
             break;
         }
         loop.fireDueTimers(mode);
+        performHandoffs();
         if ((found = takeEvent(mask, dequeue))) {
             break;
         }
@@ -138,6 +140,14 @@ EventPtr Application::nextEventImpl(std::uint32_t mask, double untilDate, const 
         current_ = found;
     }
     return found;
+}
+
+int Application::performHandoffs() {
+    if (dispatchDepth_ != 0 || !modal_.empty() ||
+        RunLoop::current().currentMode() != DefaultRunLoopMode) {
+        return 0;
+    }
+    return MainThreadQueue::shared().perform();
 }
 
 void Application::sendEvent(const EventPtr& event) {

@@ -58,6 +58,12 @@ public:
     // One pass: takes the next event (waiting until the date) and sends it; then releases
     // what was to be released after it.
     bool runOnce(double untilDate, const std::string& mode);
+    // Runs the work other threads handed to the main thread (MainThreadQueue), but only
+    // between events in the default mode: never inside a nested loop, a modal run or the
+    // handling of an event, where a result (an alert, say) would cut into what the user is
+    // doing. Answers how many blocks ran. The main loop calls it; backends whose main loop
+    // is not ours call it when they are woken for it, and again when a loop of the suite ends.
+    int performHandoffs();
 
     // --- launching and activation ---
     void finishLaunching();

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UTF8.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 
@@ -22,9 +23,10 @@ TK_DEFINE_CLASS(Menu, "Menu", Object, {
         "v@:l");
 })
 
-Menu::Menu(std::string title) : title_(std::move(title)) {}
+Menu::Menu(std::string title) : title_(validUTF8(title)) {}
 
 void Menu::setTitle(std::string title) {
+    title = validUTF8(title);
     if (title == title_) {
         return;
     }

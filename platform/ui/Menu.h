@@ -29,6 +29,7 @@ public:
         return make<Menu>(std::move(title));
     }
 
+    // Always valid UTF-8, like an item's title.
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
     int numberOfItems() const { return static_cast<int>(items_.size()); }

@@ -1,6 +1,7 @@
 #include "platform/ui/MenuItem.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UTF8.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
 
@@ -9,7 +10,7 @@ namespace tk {
 TK_DEFINE_CLASS(MenuItem, "MenuItem", Object)
 
 MenuItem::MenuItem(std::string title, Sel action, std::string keyEquivalent)
-    : title_(std::move(title)),
+    : title_(validUTF8(title)),
       action_(action),
       keyEquivalent_(std::move(keyEquivalent)),
       keyMask_(CommandKeyMask) {}
@@ -33,6 +34,7 @@ void MenuItem::changed() {
 }
 
 void MenuItem::setTitle(std::string title) {
+    title = validUTF8(title);
     if (title == title_) {
         return;
     }

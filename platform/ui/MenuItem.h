@@ -21,6 +21,7 @@ public:
                                             std::string keyEquivalent = "");
     static std::shared_ptr<MenuItem> separatorItem();
 
+    // Always valid UTF-8: ill-formed bytes in a given title become U+FFFD (validUTF8).
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
     Sel action() const { return action_; }

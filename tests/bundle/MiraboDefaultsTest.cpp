@@ -228,6 +228,30 @@ TEST_F(MiraboDefaultsTest, StoredBitsBecomeModifierMasks) {
     }
 }
 
+TEST_F(MiraboDefaultsTest, GestureSizesBeyondThirtyTwoBitSquaresSaturate) {
+    struct Case {
+        const char* name;
+        std::int32_t size;
+        std::int32_t squared;
+    };
+    const Case cases[] = {
+        {"the default", 15, 225},
+        {"none", 0, 0},
+        {"the largest whose square fits", 46340, 2147395600},
+        {"one more", 46341, INT32_MAX},
+        {"far beyond", 2000000000, INT32_MAX},
+        {"negative beyond", -46341, INT32_MAX},
+        {"the smallest", INT32_MIN, INT32_MAX},
+    };
+    auto store = newStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setGestureSize(c.size);
+        EXPECT_EQ(store->gestureSize(), c.size);
+        EXPECT_EQ(MiraboGestureSize, c.squared);
+    }
+}
+
 TEST_F(MiraboDefaultsTest, LegalityAndTheActivationTable) {
     struct Slot {
         int index;

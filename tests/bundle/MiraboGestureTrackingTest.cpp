@@ -330,6 +330,30 @@ TEST_F(MiraboGestureTrackingTest, TheFeedbackWindowIsMadeOnlyWhenDrawingIsOn) {
     EXPECT_EQ(handler_->feedbackWindow(), feedback);
 }
 
+TEST_F(MiraboGestureTrackingTest, StepsAsLongAsAThirtyTwoBitSquareComparedWithoutWrapping) {
+    // A step of 46341 points squares to just above the 32-bit range: it must count as the
+    // long movement it is, not wrap around to a negative "no step".
+    struct Case {
+        const char* name;
+        std::int32_t squaredSize;
+        double dx;
+        std::vector<std::string> gestures;
+    };
+    const Case cases[] = {
+        {"beyond the 32-bit square is a step", 2147395600, 46341, {"r"}},
+        {"at the step size is no step", 2147395600, 46340, {}},
+        {"the saturated size is longer than any screen", INT32_MAX, 46340, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gestures_->processed.clear();
+        MiraboGestureSize = c.squaredSize;
+        hb().setMouseLocation(kStart);
+        play({move(c.dx, 0), event(tk::RightMouseUp)});
+        EXPECT_EQ(processed(), c.gestures);
+    }
+}
+
 TEST_F(MiraboGestureTrackingTest, RecordsTheStartPoint) {
     play({move(40, 0), event(tk::RightMouseUp)});
     EXPECT_EQ(MiraboGestureStartPoint, kStart);

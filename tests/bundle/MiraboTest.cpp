@@ -224,6 +224,11 @@ TEST_F(MiraboTest, VersionCheck) {
         std::size_t alerts = hb().alerts().size();
         std::size_t opened = hb().openedURLs().size();
         m->checkVersion({});
+        // The check returns at once; the answer comes through the main loop.
+        EXPECT_TRUE(m->isCheckingVersion());
+        EXPECT_EQ(hb().alerts().size(), alerts);
+        runFor(60);
+        EXPECT_FALSE(m->isCheckingVersion());
         if (c.alert.empty()) {
             EXPECT_EQ(hb().alerts().size(), alerts);
         } else {
@@ -238,6 +243,64 @@ TEST_F(MiraboTest, VersionCheck) {
             EXPECT_EQ(hb().openedURLs().back(), c.opened);
         }
     }
+}
+
+// Points the suite's site at a loopback server, with short time limits for the check.
+void useSite(const std::string& home, const LoopbackHttpServer& server, double seconds) {
+    std::string site = server.url("/");
+    site.pop_back();
+    std::string dir = home + "/Site.bundle";
+    tk::FileManager::defaultManager().createDirectories(dir + "/Contents/Resources");
+    tk::writePropertyList(tk::Value(tk::Dictionary{{"MiraboSiteURL", tk::Value(site)},
+                                                   {"MiraboVersionCheckSeconds", seconds},
+                                                   {"MiraboVersionCheckConnectSeconds", 1.0}}),
+                          dir + "/Contents/Info.plist");
+    tk::Bundle::setSuiteBundle(tk::Bundle::bundleWithPath(dir));
+}
+
+TEST_F(MiraboTest, VersionCheckAgainstAHangingServerLeavesTheHostAnswering) {
+    auto host = launchHost();
+    auto m = Mirabo::sharedInstance();
+    LoopbackHttpServer server;
+    server.stall("/MiraboVersion.plist");
+    useSite(home_, server, 0.5);
+    EXPECT_EQ(Mirabo::versionCheckLimits().totalSeconds, 0.5);
+
+    // The user keeps typing into the host while the check waits; each key reaches the host,
+    // in its turn, before the answer comes.
+    std::vector<std::size_t> alertsAtKey;
+    hb().setHostEventHandler([&](const tk::Event& e) {
+        if (e.type() == tk::KeyDown) {
+            alertsAtKey.push_back(hb().alerts().size());
+        }
+    });
+    for (int i = 1; i <= 5; ++i) {
+        hb().schedule(now() + 0.05 * i, key("a"));
+    }
+    std::size_t alerts = hb().alerts().size();
+    m->checkVersion({});
+    // Chosen again while waiting: no second request, no second alert.
+    m->checkVersion({});
+    runFor(60);
+    EXPECT_EQ(alertsAtKey, std::vector<std::size_t>(5, alerts));
+    ASSERT_EQ(hb().alerts().size(), alerts + 1);
+    EXPECT_EQ(hb().alerts().back().informativeText, "Can not connect to Mirabo site!");
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/MiraboVersion.plist"});
+    EXPECT_TRUE(loggedContains("still waiting"));
+}
+
+TEST_F(MiraboTest, AVersionCheckOutlivedByItsControllerTellsNoOne) {
+    launchHost();
+    LoopbackHttpServer server;
+    server.stall("/MiraboVersion.plist");
+    useSite(home_, server, 0.3);
+    Mirabo::sharedInstance()->checkVersion({});
+    EXPECT_EQ(tk::runningURLLoadCount(), 1u);
+    std::size_t alerts = hb().alerts().size();
+    Mirabo::resetForTesting();
+    EXPECT_EQ(tk::runningURLLoadCount(), 0u);
+    runFor(5);
+    EXPECT_EQ(hb().alerts().size(), alerts);
 }
 
 TEST_F(MiraboTest, SettingsDirectoryIsCreatedAgainAfterDeletion) {

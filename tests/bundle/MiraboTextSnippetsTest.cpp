@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,6 +207,21 @@ TEST_F(SnippetInsertionTest, AnEntryWhoseDefinitionIsGoneFallsBackToItsTitleOrDo
     snippets->settings()->removeObjectAtIndex(1);
     menu_->performActionForItemAtIndex(3);
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(MiraboTextSnippetsTest, ATriggerThatIsNotUTF8IsShownWithReplacementCharacters) {
+    // A hand-edited file in Latin-1: the byte E9 alone is no UTF-8.
+    std::ofstream(settingsFile("HeadlessHostTextSnippets.plist"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
+           "<key>Path</key><string>Caf\xE9 au lait</string>"
+           "<key>Trigger</key><string>caf\xE9</string>"
+           "<key>Selector</key><string></string></dict></array></plist>\n";
+    auto menu = snippetsMenu();
+    auto snippets = MiraboTextSnippets::initForMenu(menu);
+    ASSERT_EQ(snippets->settings()->count(), 1u);
+    EXPECT_EQ(titles(*menu), (Names{"Edit Snippets…", "", "caf\uFFFD"}));
+    EXPECT_EQ(snippets->settings()->objectAtIndex(0)->path(), "Caf\uFFFD au lait");
+    EXPECT_TRUE(loggedContains("Trigger is not UTF-8"));
 }
 
 TEST_F(MiraboTextSnippetsTest, WithoutAMenuNothingIsBuilt) {

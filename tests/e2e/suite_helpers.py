@@ -92,18 +92,22 @@ def suite_bundle():
     return bundle
 
 
-def install_suite(home, site_url=None):
+def install_suite(home, site_url=None, info=None):
     """Copies the staged bundle to ~/Library/InputManagers/Mirabo/Mirabo.bundle, with the
-    product's site at site_url if given; returns the installed bundle's path."""
+    product's site at site_url if given and the keys of info added to its Info.plist; returns
+    the installed bundle's path."""
     target = os.path.join(home, "Library", "InputManagers", "Mirabo", "Mirabo.bundle")
     shutil.copytree(suite_bundle(), target, symlinks=True)
+    extra = dict(info or {})
     if site_url is not None:
+        extra["MiraboSiteURL"] = site_url
+    if extra:
         info_path = os.path.join(target, "Contents", "Info.plist")
         with open(info_path, "rb") as file:
-            info = plistlib.load(file)
-        info["MiraboSiteURL"] = site_url
+            contents = plistlib.load(file)
+        contents.update(extra)
         with open(info_path, "wb") as file:
-            plistlib.dump(info, file)
+            plistlib.dump(contents, file)
     return target
 
 
@@ -199,6 +203,43 @@ class VersionSite:
         self._server.shutdown()
         self._server.server_close()
         self._thread.join(5)
+        return False
+
+
+class HangingSite:
+    """A web site on the loopback interface that accepts every connection, reads what it is
+    sent and never answers: a server that hangs. Connections stay open until the end."""
+
+    def __init__(self):
+        self._listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._listener.bind(("127.0.0.1", 0))
+        self._listener.listen(8)
+        self._listener.settimeout(0.2)
+        self.url = f"http://127.0.0.1:{self._listener.getsockname()[1]}"
+        self.accepted = 0
+        self._connections = []
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        while not self._stop.is_set():
+            try:
+                connection, _ = self._listener.accept()
+            except OSError:
+                continue
+            self._connections.append(connection)
+            self.accepted += 1
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join(5)
+        for connection in self._connections:
+            connection.close()
+        self._listener.close()
         return False
 
 

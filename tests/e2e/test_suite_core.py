@@ -5,12 +5,15 @@ web site; applications without a menubar run unharmed. Menus are driven with the
 through xdotool; what the applications show is read through the accessibility bus."""
 
 import os
+import sys
+import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (VersionSite, accessibility_missing, find_node, free_port, install_suite,
-                           install_url_recorder, labels, menu_keys, menubar_menus, nodes,
-                           read_lines, wait_for, wait_tree, window_pixels)
+from suite_helpers import (HangingSite, VersionSite, accessibility_missing, accessible_tree,
+                           find_node, free_port, install_suite, install_url_recorder, labels,
+                           menu_keys, menubar_menus, nodes, read_lines, wait_for, wait_tree,
+                           window_pixels)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 
@@ -27,6 +30,17 @@ def first_menu_titles(tree):
 
 def has_mirabo(tree):
     return "Mirabo" in first_menu_titles(tree)
+
+
+def snippet_titles(tree):
+    menus = menubar_menus(tree)
+    mirabo = find_node(menus[0], role="menu", name="Mirabo") if menus else None
+    snippets = find_node(mirabo, role="menu", name="Text Snippets") if mirabo else None
+    return [] if snippets is None else [c["name"] for c in snippets["children"]]
+
+
+# What GTK, Pango or GLib print when they are handed text that is not UTF-8.
+UTF8_WARNINGS = r"Gtk-WARNING|Gtk-CRITICAL|Pango-WARNING|GLib-CRITICAL|[Ii]nvalid UTF-8"
 
 
 @requires_x
@@ -107,6 +121,99 @@ class SuiteCoreTest(E2ETestCase):
                     self.assertEqual(urls, [update])
                     self.assertEqual(server.requests, ["/MiraboVersion.plist"])
                 self.assertQuiet(app)
+
+    def show_answering(self, session, app, window, host, text):
+        """Types into the host and waits until it shows it answered: the sample host performs
+        Select All and says so, mousepad shows the typed text in its document (read through
+        the accessibility bus). Answers the seconds it took."""
+        session.focus(window)
+        typed = time.monotonic()
+        if host == "sample-host":
+            mark = app.mark("stdout")
+            session.key("ctrl+a")
+            app.expect("stdout", r"^ACTION Edit/Select All$", start=mark)
+        else:
+            session.key(*text)
+            self.assertIsNotNone(wait_tree(session, app, lambda t: any(
+                text in n.get("text", "") for n in nodes(t))), f"{host} did not show {text!r}")
+        return time.monotonic() - typed
+
+    def test_a_hanging_version_site_leaves_the_host_answering(self):
+        # The check's time limit, set through the bundle's Info.plist: long enough for the
+        # host to show it answers meanwhile, short enough for a test.
+        limit = 10.0
+        for host, argv, window_name, _ in self.HOSTS:
+            with self.subTest(host=host), self.session(dbus=True) as session, \
+                    HangingSite() as site:
+                install_suite(session.home, site_url=site.url,
+                              info={"MiraboVersionCheckSeconds": limit})
+                # A global snippet from a hand-edited Latin-1 file: its trigger is no UTF-8.
+                folder = os.path.join(session.home, "Library", "Application Support", "Mirabo")
+                os.makedirs(folder, exist_ok=True)
+                with open(os.path.join(folder, "MiraboTextSnippets.plist"), "wb") as file:
+                    file.write(b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">'
+                               b"<array><dict><key>Path</key><string>Caf\xe9 au lait</string>"
+                               b"<key>Trigger</key><string>caf\xe9</string><key>Selector</key>"
+                               b"<string></string><key>isGlobal</key><true/></dict></array>"
+                               b"</plist>\n")
+                app = self.start_host(session, argv(), host)
+                window = session.wait_window(window_name, app)
+                tree = wait_tree(session, app, has_mirabo)
+                self.assertIsNotNone(tree, f"no Mirabo submenu in {host}")
+                self.assertIn("caf\ufffd", snippet_titles(tree))
+                # For comparison: the host's answer before any check.
+                idle = self.show_answering(session, app, window, host, "before")
+
+                chosen = time.monotonic()
+                app_menu = menubar_menus(tree)[0]["name"]
+                self.choose(session, app, window, tree,
+                            [app_menu, "Mirabo", "Check for Updates\u2026"])
+                self.assertTrue(wait_for(lambda: site.accepted, 5.0),
+                                "the check never connected")
+                # While the check waits, the host answers typing, and its widgets can be read
+                # through the accessibility bus, with no alert yet.
+                during = self.show_answering(session, app, window, host, "during")
+                answered = time.monotonic()
+                tree = accessible_tree(session, app)
+                read = time.monotonic()
+                self.assertIsNotNone(tree, f"{host} did not answer on the accessibility bus")
+                self.assertNotIn("Can not connect to Mirabo site!", labels(tree))
+                self.assertLess(read - chosen, limit, f"{host} was too slow to tell anything")
+
+                alert = wait_tree(session, app,
+                                  lambda t: "Can not connect to Mirabo site!" in labels(t),
+                                  timeout=limit + 20)
+                shown = time.monotonic()
+                self.assertIsNotNone(alert, "no alert after the check's time limit")
+                self.assertGreater(shown - chosen, limit - 1.0, "the alert came before the limit")
+                print(f"hanging version site, {host}: answered typing in {1000 * during:.0f} ms "
+                      f"(before the check: {1000 * idle:.0f} ms) and the accessibility bus in "
+                      f"{1000 * (read - answered):.0f} ms while the check waited; alert "
+                      f"{shown - chosen:.1f} s after the choice (limit {limit:.0f} s)",
+                      file=sys.stderr)
+                session.key("Return")
+                self.assertEqual(site.accepted, 1)
+                self.assertEqual(app.stderr.matching(UTF8_WARNINGS), [])
+                self.assertQuiet(app)
+
+    def test_quitting_while_the_version_check_waits(self):
+        # The download's thread is still waiting on the server when the host ends: the host
+        # quits at once and cleanly, and nothing of the check runs after it.
+        with self.session(dbus=True) as session, HangingSite() as site:
+            install_suite(session.home, site_url=site.url,
+                          info={"MiraboVersionCheckSeconds": 30})
+            app = self.start_host(session, [self.sample_host()], "sample-host")
+            window = session.wait_window("^Sample Host$", app)
+            tree = wait_tree(session, app, has_mirabo)
+            self.assertIsNotNone(tree, "no Mirabo submenu")
+            self.choose(session, app, window, tree,
+                        ["Sample Host", "Mirabo", "Check for Updates\u2026"])
+            self.assertTrue(wait_for(lambda: site.accepted, 5.0), "the check never connected")
+            session.focus(window)
+            session.key("ctrl+q")
+            app.expect("stdout", "^ACTION Sample Host/Quit Sample Host$")
+            self.assertEqual(app.wait_exit(), 0)
+            self.assertEqual(app.stderr.matching(TROUBLE), [])
 
     def test_mnemonic_panel_runs_modally_inside_the_host(self):
         # The panel's modal run is a loop of the suite inside the host's main loop: the panel

@@ -8,8 +8,10 @@
 
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLLoading.h"
 #include "platform/ui/Application.h"
 
 namespace tktest {
@@ -28,6 +30,9 @@ protected:
         tk::setLogSink([this](const std::string& m) { logged_.push_back(m); });
     }
     void TearDown() override {
+        // Downloads still running belong to this test; their answers must not reach the next.
+        tk::cancelAllURLLoads();
+        tk::MainThreadQueue::shared().reset();
         tk::setLogSink(nullptr);
         tk::Application::reset();
         tk::RunLoop::current().reset();

@@ -94,7 +94,35 @@ void LoopbackHttpServer::serve(const std::string& path, int status, const std::s
                                const std::string& contentType,
                                const std::vector<std::string>& headers) {
     std::lock_guard<std::mutex> guard(lock_);
-    responses_[path] = Response{status, body, contentType, headers};
+    responses_[path] = Response{Behaviour::Answer, 0, status, body, contentType, headers};
+}
+
+void LoopbackHttpServer::stall(const std::string& path) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Response response;
+    response.behaviour = Behaviour::Stall;
+    responses_[path] = response;
+}
+
+void LoopbackHttpServer::trickle(const std::string& path, int intervalMs) {
+    std::lock_guard<std::mutex> guard(lock_);
+    Response response;
+    response.behaviour = Behaviour::Trickle;
+    response.intervalMs = intervalMs;
+    responses_[path] = response;
+}
+
+bool LoopbackHttpServer::waitForEnd(int connection, int milliseconds) {
+    // The client's side readable means it closed (or sent more, which nobody reads).
+    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {connection, POLLIN, 0}};
+    int ready = ::poll(fds, 2, milliseconds);
+    if (ready > 0 && fds[1].revents) {
+        char buffer[256];
+        if (::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+            return true;  // the client went away: this connection is over
+        }
+    }
+    return ready > 0 && fds[0].revents;
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -174,7 +202,7 @@ void LoopbackHttpServer::answer(int connection) {
     std::string target = request.substr(methodEnd + 1, targetEnd - methodEnd - 1);
     std::string path = target.substr(0, target.find('?'));
 
-    Response response{404, "Not Found\n", "text/plain", {}};
+    Response response{Behaviour::Answer, 0, 404, "Not Found\n", "text/plain", {}};
     {
         std::lock_guard<std::mutex> guard(lock_);
         requested_.push_back(path);
@@ -182,6 +210,22 @@ void LoopbackHttpServer::answer(int connection) {
         if (it != responses_.end()) {
             response = it->second;
         }
+    }
+    if (response.behaviour == Behaviour::Stall) {
+        while (!waitForEnd(connection, -1)) {
+        }
+        return;
+    }
+    if (response.behaviour == Behaviour::Trickle) {
+        sendAll(connection,
+                "HTTP/1.0 200 OK\r\nContent-Type: application/xml\r\n"
+                "Content-Length: 1000000\r\nConnection: close\r\n\r\n");
+        while (!waitForEnd(connection, response.intervalMs)) {
+            if (::send(connection, "<", 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+        }
+        return;
     }
     std::string head = "HTTP/1.0 " + std::to_string(response.status) + " " +
                        reasonPhrase(response.status) + "\r\n" +

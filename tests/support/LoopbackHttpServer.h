@@ -11,7 +11,8 @@ namespace tktest {
 // A tiny HTTP/1.0 server on 127.0.0.1 for tests that load URLs. It listens on a free port
 // from construction to destruction and answers one connection at a time with the canned
 // response registered for the request's path (the query string is ignored); other paths
-// get 404. The destructor stops it and waits for its thread.
+// get 404. A path may instead stall or trickle, as a hanging or crawling server would. The
+// destructor stops it and waits for its thread.
 //
 //   LoopbackHttpServer server;
 //   server.serve("/MiraboVersion.plist", 200, body, "application/xml");
@@ -29,6 +30,13 @@ public:
                const std::string& contentType = "text/plain",
                const std::vector<std::string>& headers = {});
 
+    // Registers a path whose request is read and then never answered: the connection stays
+    // open, silent, until the server is destroyed (a server that hangs).
+    void stall(const std::string& path);
+    // Registers a path answered with a success head that promises a large body, then one
+    // byte every intervalMs until the client goes away or the server is destroyed.
+    void trickle(const std::string& path, int intervalMs);
+
     int port() const { return port_; }
     // "http://127.0.0.1:<port><path>"
     std::string url(const std::string& path) const;
@@ -40,7 +48,10 @@ public:
     static std::string refusedURL(const std::string& path);
 
 private:
+    enum class Behaviour { Answer, Stall, Trickle };
     struct Response {
+        Behaviour behaviour = Behaviour::Answer;
+        int intervalMs = 0;
         int status = 200;
         std::string body;
         std::string contentType;
@@ -49,6 +60,9 @@ private:
 
     void run();
     void answer(int connection);
+    // Waits up to the milliseconds (-1: without end) for the server or the client to end the
+    // connection; answers whether one of them did.
+    bool waitForEnd(int connection, int milliseconds);
 
     int listener_ = -1;
     int wake_[2] = {-1, -1};  // a pipe whose write end stops the thread

@@ -10,6 +10,7 @@
 #include "platform/backends/gtk/GtkLauncher.h"
 #include "platform/backends/gtk/GtkMenuMirror.h"
 #include "platform/backends/gtk/GtkWindowPeer.h"
+#include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
@@ -31,6 +32,8 @@ guint millisecondsUntil(double date, double now) {
 
 // How often a loop of the suite that began outside our callbacks is checked for its end.
 constexpr guint LoopWatchMs = 30;
+// How soon work handed to the main thread is tried again when it could not run.
+constexpr guint HandoffRetryMs = 50;
 
 // Counts a loop of the suite while it waits in GLib's main loop.
 class NestingScope {
@@ -136,6 +139,7 @@ bool GtkBackend::install() {
     // The host builds its menus from now on; the mirror wants to see their models made.
     gtkMenuMirrorPrepare();
     RunLoop::current().setTimersChangedCallback([this] { rearmTimers(); });
+    MainThreadQueue::shared().setWaker(&GtkBackend::wakeForHandoff);
     hostWindows_->scan();
     launcher_->start();
     rearmTimers();
@@ -215,10 +219,40 @@ void GtkBackend::loopEnded() {
         pump_->sendQueued();
     }
     endingLoop_ = false;
+    if (!waited_ && nested_ == 0) {
+        performHandoffs();
+    }
     if (!waited_ && loopWatch_) {
         g_source_remove(loopWatch_);
         loopWatch_ = 0;
     }
+}
+
+void GtkBackend::wakeForHandoff() {
+    // Any thread: g_idle_add takes the default context's lock and wakes its poll.
+    g_idle_add_full(G_PRIORITY_DEFAULT, &GtkBackend::onHandoff, nullptr, nullptr);
+}
+
+gboolean GtkBackend::onHandoff(gpointer) {
+    GtkBackend* backend = installedBackend();
+    if (!backend || backend->nested_ > 0) {
+        return G_SOURCE_REMOVE;  // a loop of the suite waits: loopEnded() runs the work
+    }
+    backend->performHandoffs();
+    gtkGuard("After a loop", [&] { backend->loopEnded(); });
+    if (backend->nested_ == 0 && MainThreadQueue::shared().hasQueued()) {
+        // Not the moment (GTK is handling an event the toolkit sent it): try again shortly.
+        g_timeout_add_full(G_PRIORITY_DEFAULT, HandoffRetryMs, &GtkBackend::onHandoff, nullptr,
+                           nullptr);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::performHandoffs() {
+    if (!MainThreadQueue::shared().hasQueued()) {
+        return;
+    }
+    gtkGuard("Work handed to the main thread", [] { App().performHandoffs(); });
 }
 
 gboolean GtkBackend::onLoopWatch(gpointer self) {

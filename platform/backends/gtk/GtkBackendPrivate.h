@@ -112,6 +112,12 @@ public:
 
 private:
     static gboolean onTimer(gpointer self);
+    // Work handed to the main thread by another thread (MainThreadQueue): the waker, called
+    // on that thread, adds an idle source; the source runs the work unless a loop of the
+    // suite waits, in which case loopEnded() runs it once the loop is over.
+    static void wakeForHandoff();
+    static gboolean onHandoff(gpointer unused);
+    void performHandoffs();
     static gboolean onLoopWatch(gpointer self);
     static void onScreenSizeChanged(GdkScreen* screen, gpointer self);
     void updateScreenHeight();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/backends/headless/HeadlessWindowSurface.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/Task.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -38,6 +40,9 @@ bool HeadlessBackend::waitForEvents(double deadline) {
         script_.begin(), script_.end(), [](const ScriptItem& a, const ScriptItem& b) {
             return a.at < b.at || (a.at == b.at && a.sequence < b.sequence);
         });
+    if (waitForHandoff(next != script_.end() ? std::min(next->at, deadline) : deadline)) {
+        return true;
+    }
     if (next != script_.end() && next->at <= deadline) {
         ScriptItem item = std::move(*next);
         script_.erase(next);
@@ -70,6 +75,30 @@ bool HeadlessBackend::waitForEvents(double deadline) {
         return true;
     }
     return idle_ ? idle_() : false;
+}
+
+bool HeadlessBackend::waitForHandoff(double until) {
+    MainThreadQueue& queue = MainThreadQueue::shared();
+    if (queue.awaited() == 0 || queue.hasQueued()) {
+        return false;
+    }
+    // Another thread (a download) works for the main thread. Its time limits run on the
+    // machine's clock, so the virtual clock follows it until the result arrives: timers and
+    // scripted input keep their turns meanwhile, each at its real distance. A result that
+    // never comes ends the wait after the guard time, and the wait goes on as usual.
+    double span = until == DistantFuture ? handoffGuardSeconds_ : until - clock_;
+    if (span <= 0) {
+        return false;
+    }
+    double waited = queue.waitForQueued(std::min(span, handoffGuardSeconds_));
+    if (queue.hasQueued()) {
+        clock_ = until == DistantFuture ? clock_ + waited : std::min(until, clock_ + waited);
+        return true;
+    }
+    if (until == DistantFuture) {
+        log("Gave up waiting for work handed to the main thread");
+    }
+    return false;
 }
 
 void HeadlessBackend::dispatchToHost(const Event& event) {

@@ -28,6 +28,11 @@ public:
     // whether it did something. Without one, such a wait ends (a modal run is aborted).
     void setIdleHandler(std::function<bool()> handler) { idle_ = std::move(handler); }
     std::size_t pendingScriptItems() const { return script_.size(); }
+    // While the main thread awaits work of another thread (MainThreadQueue::awaited), a wait
+    // lasts as long on the machine's clock as on the virtual one, up to the next script item
+    // or deadline, and ends early when the result arrives; a wait without an end gives up
+    // after this many real seconds.
+    void setHandoffGuardSeconds(double seconds) { handoffGuardSeconds_ = seconds; }
 
     bool waitForEvents(double deadline) override;
     void dispatchToHost(const Event& event) override;
@@ -86,6 +91,8 @@ public:
     static HeadlessBackend* current();
 
 private:
+    bool waitForHandoff(double until);
+
     struct ScriptItem {
         double at;
         unsigned long sequence;
@@ -96,6 +103,7 @@ private:
     unsigned long sequence_ = 0;
     double clock_ = 1000.0;  // not zero, so that "no timestamp" stays distinguishable
     std::function<bool()> idle_;
+    double handoffGuardSeconds_ = 30.0;
     Rect screen_{Point{0, 0}, Size{1440, 900}};
     Point mouse_{720, 450};
     std::string processName_ = "HeadlessHost";
