@@ -16,6 +16,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyListCheck.h"
+#include "platform/foundation/UTF8.h"
 
 namespace tk {
 
@@ -317,11 +318,23 @@ PropertyListRead propertyListFromDataWithStatus(const Data& data) {
     // libplist reads the data from its own copy with a terminator behind it, so that no
     // parser path that looks for one can run past the end.
     std::vector<char> buffer(data.begin(), data.end());
+    bool binary = plist_is_binary(buffer.data(), static_cast<std::uint32_t>(buffer.size())) != 0;
+    // A hand edit in a Latin-1 editor leaves bytes that are no UTF-8: every definition
+    // would be lost over one accented letter, so such text reads with U+FFFD in their place.
+    std::string note;
+    if (!binary) {
+        std::string_view text(buffer.data(), buffer.size());
+        if (!isValidUTF8(text)) {
+            std::string repaired = validUTF8(text);
+            buffer.assign(repaired.begin(), repaired.end());
+            note = "ill-formed UTF-8 read as U+FFFD";
+        }
+    }
+    const std::size_t size = buffer.size();
     buffer.push_back('\0');
-    auto length = static_cast<std::uint32_t>(data.size());
-    bool binary = plist_is_binary(buffer.data(), length) != 0;
+    auto length = static_cast<std::uint32_t>(size);
     std::string fault = binary ? binaryPropertyListFault(data)
-                               : xmlPropertyListFault(std::string_view(buffer.data(), data.size()));
+                               : xmlPropertyListFault(std::string_view(buffer.data(), size));
     if (!fault.empty()) {
         return damaged((binary ? "binary: " : "XML: ") + fault);
     }
@@ -336,7 +349,7 @@ PropertyListRead propertyListFromDataWithStatus(const Data& data) {
     if (!value) {
         return damaged(binary ? "not a binary property list" : "not an XML property list");
     }
-    return PropertyListRead{ReadStatus::Ok, std::move(value), ""};
+    return PropertyListRead{ReadStatus::Ok, std::move(value), note};
 }
 
 PropertyListRead readPropertyListFile(const std::string& path) {
@@ -347,6 +360,8 @@ PropertyListRead readPropertyListFile(const std::string& path) {
     }
     if (result.status != ReadStatus::Ok && result.status != ReadStatus::Missing) {
         log("Not a readable property list: " + path + " (" + result.reason + ")");
+    } else if (result.status == ReadStatus::Ok && !result.reason.empty()) {
+        log("Read " + path + " with " + result.reason);
     }
     return result;
 }

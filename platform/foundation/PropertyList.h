@@ -35,7 +35,9 @@ enum class ReadStatus {
 struct PropertyListRead {
     ReadStatus status = ReadStatus::Damaged;
     std::optional<Value> value;  // present exactly when status is Ok
-    std::string reason;          // empty when Ok, else why: "a string holds U+0000 ..."
+    // Why there is no value: "a string holds U+0000 ...". When Ok, empty, or what was
+    // mended while reading ("ill-formed UTF-8 read as U+FFFD").
+    std::string reason;
 };
 
 // The value of the property list at path, and why there is none. Logs one line for every

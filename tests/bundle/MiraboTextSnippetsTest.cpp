@@ -221,7 +221,7 @@ TEST_F(MiraboTextSnippetsTest, ATriggerThatIsNotUTF8IsShownWithReplacementCharac
     ASSERT_EQ(snippets->settings()->count(), 1u);
     EXPECT_EQ(titles(*menu), (Names{"Edit Snippets…", "", "caf\uFFFD"}));
     EXPECT_EQ(snippets->settings()->objectAtIndex(0)->path(), "Caf\uFFFD au lait");
-    EXPECT_TRUE(loggedContains("Trigger is not UTF-8"));
+    EXPECT_TRUE(loggedContains("ill-formed UTF-8 read as U+FFFD"));
 }
 
 TEST_F(MiraboTextSnippetsTest, WithoutAMenuNothingIsBuilt) {

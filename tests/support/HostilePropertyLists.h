@@ -29,7 +29,6 @@ inline const std::vector<HostilePropertyList>& hostilePropertyLists() {
         {"char-ref-u0000.xml", "a key with the character reference &#0;"},
         {"char-ref-surrogate.xml", "a key with &#xD800;: a broken UTF-8 string"},
         {"nul-byte.xml", "a NUL byte in a key: silently cut short"},
-        {"not-utf8.xml", "a byte that is not UTF-8 in a key"},
         {"doctype-entities.xml", "a document type declaring expanding entities"},
         {"cdata-unterminated.xml", "a CDATA section that never ends"},
         {"truncated.xml", "an XML list cut short"},

@@ -323,6 +323,18 @@ TEST_F(PropertyListTest, GoodFixturesReadInBothForms) {
     EXPECT_TRUE(logged_.empty());
 }
 
+// A hand edit in a Latin-1 editor: the byte that is no UTF-8 reads as U+FFFD, the rest of
+// the file as it is, and the log says the file was mended.
+TEST_F(PropertyListTest, IllFormedUtf8InXmlReadsAsReplacementCharacters) {
+    tk::PropertyListRead read =
+        tk::readPropertyListFile(suitetest::propertyListFixture("not-utf8.xml"));
+    EXPECT_EQ(read.status, tk::ReadStatus::Ok);
+    EXPECT_EQ(read.value, Value(Dictionary{{"K\uFFFDy", "value"}}));
+    EXPECT_EQ(read.reason, "ill-formed UTF-8 read as U+FFFD");
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find("not-utf8.xml with ill-formed UTF-8"), std::string::npos);
+}
+
 // Strings that are unusual but sound still read: the checks refuse only what libplist
 // would mangle.
 TEST_F(PropertyListTest, SoundUnusualStringsStillRead) {
