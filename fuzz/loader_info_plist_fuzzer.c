@@ -8,7 +8,7 @@
 //     -o /tmp/loader_info_plist_fuzzer
 //   mkdir -p /tmp/loader-corpus && /tmp/loader_info_plist_fuzzer -max_total_time=600 \
 //     /tmp/loader-corpus fuzz/corpus/loader_info_plist
-// Inside the build: fuzz/loader/CMakeLists.txt.
+// Inside the build: mirabo_add_fuzzer(loader_info_plist ...) in fuzz/CMakeLists.txt.
 
 #include <stddef.h>
 #include <stdint.h>
