@@ -13,6 +13,7 @@
 #include "bundle/MiraboUtils.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/foundation/UTF8.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             auto item = tk::MenuItem::create(line);
             levels.back().menu->addItem(item);
-            built.push_back({item, joined(levels.back().path, line)});
+            // Titles are kept as valid UTF-8: ill-formed bytes become U+FFFD.
+            built.push_back({item, joined(levels.back().path, tk::validUTF8(line))});
         }
     }
     for (const Built& b : built) {

@@ -14,8 +14,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tk::PropertyListRead read = tk::propertyListFromDataWithStatus(tk::Data(data, data + size));
+    // A value comes with Ok, and a reason with every other status; an Ok reason is only ever
+    // the note of a mended text.
     if ((read.status == tk::ReadStatus::Ok) != read.value.has_value() ||
-        (read.status == tk::ReadStatus::Ok) != read.reason.empty()) {
+        (read.status != tk::ReadStatus::Ok && read.reason.empty()) ||
+        (read.status == tk::ReadStatus::Ok && !read.reason.empty() &&
+         read.reason != "ill-formed UTF-8 read as U+FFFD")) {
         __builtin_trap();  // the result contradicts itself
     }
     if (read.value) {
