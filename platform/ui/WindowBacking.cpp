@@ -84,9 +84,12 @@ bool WindowBacking::followFrame(Window& window) {
         (frame.origin.y + frame.size.height) - (drawnFrame_.origin.y + drawnFrame_.size.height);
     cairo_t* cr = cairo_create(grown);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    // A new bitmap starts transparent, so a clear background needs no pass of its own.
     const Color& bg = window.backgroundColor();
-    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
-    cairo_paint(cr);
+    if (bg.alpha > 0) {
+        cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
+        cairo_paint(cr);
+    }
     cairo_rectangle(cr, dx, dy, width(), height());
     cairo_clip(cr);
     cairo_set_source_surface(cr, surface_, dx, dy);

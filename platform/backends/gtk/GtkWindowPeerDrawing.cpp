@@ -214,12 +214,14 @@ void GtkWindowPeer::displayRect(const Rect& rect) {
         backing_ = std::make_unique<WindowBacking>(&pixelsFor);
     }
     // Drawn now into the kept pixels; the screen takes them at the next frame.
-    if (backingStale_) {
-        backing_->drawAll(owner_);
-        backingStale_ = false;
-    } else {
-        backing_->drawRect(owner_, rect);
-    }
+    gtkGuard("Drawing a part of a window", [&] {
+        if (backingStale_) {
+            backing_->drawAll(owner_);
+            backingStale_ = false;
+        } else {
+            backing_->drawRect(owner_, rect);
+        }
+    });
     gtk_widget_queue_draw(window_);
 }
 
