@@ -1,6 +1,7 @@
 // The gesture drawing on the headless backend: a gesture of N sampled points, each of which
-// moves the window to the path (one frame change) and redraws the whole path at once into
-// the window's bitmap. Items are points, so the rate reads as the cost of one new point.
+// moves the window to the path (one frame change) and draws the new point's segment into the
+// window's bitmap. Items are points, so the rate reads as the cost of one new point, which
+// should not grow with the gesture. Points are whole pixels, as pointer events give them.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 // A wavy stroke moving a few points per 10 ms sample, as a hand does: 100 samples span
 // about 250 x 80 points.
 tk::Point pointAt(int i) {
-    return tk::Point{100.0 + 2.5 * i, 140.0 + 40.0 * std::sin(i / 8.0)};
+    return tk::Point{std::round(100.0 + 2.5 * i), std::round(140.0 + 40.0 * std::sin(i / 8.0))};
 }
 
 void FeedbackGesture(benchmark::State& state) {
@@ -36,7 +37,8 @@ void FeedbackGesture(benchmark::State& state) {
     tk::Application::reset();
     tk::setBackend(nullptr);
 }
-// 20 points is a quick stroke; 100 points a second of sampling every 10 ms.
-BENCHMARK(FeedbackGesture)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+// 20 points is a quick stroke; 100 points a second of sampling every 10 ms; 1,000 points a
+// long, slow figure.
+BENCHMARK(FeedbackGesture)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

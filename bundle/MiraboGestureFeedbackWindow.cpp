@@ -34,6 +34,8 @@ MiraboGestureFeedbackWindow::MiraboGestureFeedbackWindow(tk::Rect contentRect, u
     setAlphaValue(1.0);
     setOpaque(false);
     setHasShadow(true);
+    // Each new point draws only its own segment over what is already drawn.
+    setRetainsBacking(true);
     // The drawing is decoration: it never takes the keyboard, and clicks go to the windows
     // beneath it.
     setCanBecomeKeyWindow(false);
@@ -83,13 +85,14 @@ void MiraboGestureFeedbackWindow::addPoint(tk::Point screenPoint) {
     lastPoint_ = p;
     setAlphaValue(1.0);
     auto view = feedbackView();
-    if (view) {
-        view->addPoint(p);
+    if (!view) {
+        return;
     }
-    resizeToPath();
-    if (view) {
-        view->display();
-    }
+    view->addPoint(p);
+    // The earlier segments stay as drawn (the kept pixels follow the frame as it grows), so
+    // the cost of a point does not grow with the gesture.
+    setFrame(view->drawBounds());
+    view->displayRect(view->newestSegmentRect());
 }
 
 void MiraboGestureFeedbackWindow::resizeToPath() {

@@ -33,6 +33,9 @@ public:
     virtual void backgroundColorChanged() {}
     // Draws the window's views now, before answering.
     virtual void display() {}
+    // Draws only the rectangle (window coordinates, y upward) of a window with retained
+    // backing over what it shows; a peer that keeps no pixels draws the whole window.
+    virtual void displayRect(const Rect& /*rect*/) { display(); }
 };
 
 // What a backend does for a menu or item that it mirrors from the host's real menus, or

@@ -24,10 +24,13 @@ public:
 
     static std::unique_ptr<BezierPath> bezierPath() { return std::make_unique<BezierPath>(); }
 
-    void moveToPoint(Point p) { elements_.push_back({ElementType::MoveTo, p}); }
+    void moveToPoint(Point p);
     // A segment from the current point; a path without one starts at the point instead.
     void lineToPoint(Point p);
-    void removeAllPoints() { elements_.clear(); }
+    void removeAllPoints() {
+        elements_.clear();
+        lengths_.clear();
+    }
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
     int elementCount() const { return static_cast<int>(elements_.size()); }
@@ -49,9 +52,28 @@ public:
 
     void stroke() const;
     void fill() const;
+    // Strokes only what can show inside the rectangle (user coordinates of the current
+    // context): the segments near it with their true joins, the dash continuing from the
+    // length of the path before them, so the pixels inside it come out as stroke() makes
+    // them (cairo's antialiasing may differ by a level or two at a few edge pixels). Segments
+    // far from it cost nothing to draw, so a 1,000-point gesture redrawn around its newest
+    // segment strokes two or three segments. The caller clips to the rectangle: what lands
+    // outside it differs from a whole stroke.
+    void strokeInRect(const Rect& rect) const;
+
+    // The index of the first element of the shortest tail of the path whose stroke gives
+    // every pixel within `reach` of the rectangle: the segments near it and one far segment
+    // before them (so no end cap lands near it). -1 when an earlier segment comes near too
+    // (the path crosses itself there) and only a whole stroke will do. Example: a straight
+    // path of ten 10-unit segments and a rectangle around the last one answer 7.
+    int firstElementReaching(const Rect& rect, double reach) const;
+    // The length from the start of the element's subpath to the element, with points taken
+    // at the 1/256 unit cairo keeps them at (so a dash phase made from it matches cairo's).
+    double lengthBefore(int index) const;
 
 private:
     std::vector<Element> elements_;
+    std::vector<double> lengths_;  // lengthBefore() of each element
     double lineWidth_ = 1.0;
     LineCapStyle lineCap_ = LineCapStyle::Butt;
     LineJoinStyle lineJoin_ = LineJoinStyle::Miter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -37,6 +38,15 @@ public:
     // with the clear colour really clears.
     void fillRect(const Rect& rect);
     void strokePath(const BezierPath& path);
+    // Runs the drawing on a clear scratch bitmap covering the extents (user coordinates),
+    // with no clip, then puts the scratch pixels in place of the context's inside its clip,
+    // so a part drawn again is rasterized whole rather than cut at the clip. Everything the
+    // drawing puts inside the clip must fall inside the extents. Example: the tail of a
+    // trail stroked for the neighbourhood of its newest segment.
+    void drawUnclipped(const Rect& extents, const std::function<void()>& draw);
+    // Whether user space maps to pixels by a unit scale and a shift of whole 1/256 units,
+    // so a point on the 1/256 grid of user space lands on cairo's grid of device space.
+    bool keepsPointsOnGrid() const;
     void fillPath(const BezierPath& path);
 
     // Makes a context current for the life of the scope, then restores the previous one.
@@ -58,6 +68,10 @@ private:
     Color color_ = Color::blackColor();
     std::vector<Color> saved_;
 };
+
+// GraphicsContext::drawUnclipped() on the current context; the drawing runs directly
+// without one.
+void DrawUnclipped(const Rect& extents, const std::function<void()>& draw);
 
 // Fills the rectangle of the current context with its colour (a copy, alpha included).
 void RectFill(const Rect& rect);
@@ -81,6 +95,10 @@ struct AffineTransform {
 // view, each with its own context. What views draw is copied, not blended, where they fill
 // with RectFill(), so transparent windows stay transparent where nothing is drawn.
 void drawWindow(Window& window, _cairo* cr);
+// Draws only the rectangle of a window (window coordinates, y upward, whole pixels) into a
+// context laid out like drawWindow()'s, leaving every pixel outside it as it was: the
+// background there, then the views that meet it, each told its part as dirty rectangle.
+void drawWindowRect(Window& window, _cairo* cr, const Rect& rect);
 // Draws one view alone (not its subviews) into a context the size of the view, laid out
 // like its pixels; a backend that gives each view its own native widget uses this.
 void drawViewAlone(View& view, _cairo* cr);

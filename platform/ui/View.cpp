@@ -142,6 +142,15 @@ void View::display() {
     }
 }
 
+void View::displayRect(const Rect& rect) {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    const Point origin = convertPointToWindow(Point{rect.origin.x, rect.origin.y});
+    w->displayRect(Rect{origin, rect.size});
+}
+
 std::shared_ptr<Menu> View::menuForEvent(const Event&) {
     return menu_;
 }

@@ -46,6 +46,11 @@ public:
     void displayIfNeeded();
     // Draws the view now, before answering (through its window's backend).
     void display();
+    // Draws now only the rectangle of the view (its own coordinates) over what the window
+    // already shows, when the window retains its backing; the whole window otherwise.
+    // drawRect() then gets the rectangle, rounded out to whole pixels, as its dirty
+    // rectangle and must paint every pixel inside it; what it draws outside is clipped.
+    void displayRect(const Rect& rect);
     // Whether drawRect() paints; such views get a drawing surface of their own from a backend
     // that shows controls as native widgets.
     virtual bool drawsItself() const { return false; }

@@ -240,6 +240,17 @@ void Window::display() {
     }
 }
 
+void Window::displayRect(const Rect& rect) {
+    if (!peer_) {
+        return;
+    }
+    if (retainsBacking_) {
+        peer_->displayRect(rect);
+    } else {
+        peer_->display();
+    }
+}
+
 void Window::setContentView(const ViewPtr& view) {
     if (view == content_) {
         return;

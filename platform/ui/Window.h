@@ -79,6 +79,19 @@ public:
     void setBackgroundColor(const Color& color);
     // Draws the window's views now rather than on the next pass of the loop.
     void display();
+    // A window with retained backing keeps what it shows between drawings, so a view can
+    // draw a part of itself over the rest (View::displayRect) instead of drawing everything
+    // again. When the frame moves or grows by whole pixels, the pixels kept stay where they
+    // were on the screen and areas newly inside the window show the background until
+    // something draws there; any other change of frame draws the whole window at the next
+    // partial drawing. Off by default: most windows draw whole.
+    bool retainsBacking() const { return retainsBacking_; }
+    void setRetainsBacking(bool retains) { retainsBacking_ = retains; }
+    // Draws now only the rectangle (window coordinates, y upward, rounded out to whole
+    // pixels) over what the window already shows; a window without retained backing draws
+    // whole instead. Example: after a gesture's new segment, only the segment's neighbourhood
+    // is drawn, however long the gesture.
+    void displayRect(const Rect& rect);
     bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
     void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
     // Set for drawers (which hit testing of the suite leaves out).
@@ -154,6 +167,7 @@ private:
     bool opaque_ = true;
     double alpha_ = 1.0;
     bool hasShadow_ = true;
+    bool retainsBacking_ = false;
     Color background_ = Color::windowBackgroundColor();
     bool releasedWhenClosed_ = false;
     bool drawer_ = false;

@@ -70,6 +70,12 @@ class FeedbackOverlayTest(E2ETestCase):
             # White runs inside the coloured line.
             whites = stroke_pixels(data, frame, (255, 255, 255))
             self.assertGreater(len(whites), 20)
+            # Each point draws only its own segment onto the kept pixels while the window
+            # grows up and to the right: the first segment is still there, the last too.
+            for end in ((100, 100), (300, 200)):
+                near = [p for p in stroke + whites
+                        if abs(p[0] - end[0]) <= 8 and abs(p[1] - end[1]) <= 8]
+                self.assertGreater(len(near), 5, f"no stroke near {end}")
             # Around the stroke the host shows through: the frame's far corners look like the
             # host window beside the frame, not black.
             host = pixel(data, 400, 300)

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WindowBacking.h"
 
 namespace tk {
 
@@ -41,12 +42,16 @@ public:
     void shadowChanged() override;
     void backgroundColorChanged() override;
     void display() override;
+    void displayRect(const Rect& rect) override;
 
     GtkWindow* gtkWindow() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
     // Makes the GtkWindow modal while the application runs a modal session for it.
     void updateModality();
 
 private:
+    // Paints a transparent window with retained backing from its kept pixels, bringing
+    // them up to date first when its frame changed without a drawing.
+    void paintBacking(cairo_t* cr);
     enum class Kind { Entry, Label, Button, Drawn };
     struct Item {
         GtkWindowPeer* peer = nullptr;
@@ -98,6 +103,10 @@ private:
     bool syncing_ = false;
     bool modal_ = false;
     bool transparent_ = false;
+    // The pixels of a transparent window with retained backing, drawn as views ask and
+    // painted (and cut to shape) from here at each frame; stale after a whole display().
+    std::unique_ptr<WindowBacking> backing_;
+    bool backingStale_ = true;
 };
 
 }  // namespace tk

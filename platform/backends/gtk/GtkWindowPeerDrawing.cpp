@@ -85,6 +85,10 @@ void setBoundingShape(GtkWidget* window, cairo_surface_t* surface) {
                             static_cast<int>(runs.size()), ShapeSet, YXBanded);
 }
 
+int pixelsFor(double length) {
+    return std::max(1, static_cast<int>(std::lround(length)));
+}
+
 bool composited(GtkWidget* window) {
     return gdk_screen_is_composited(gtk_widget_get_screen(window));
 }
@@ -191,6 +195,7 @@ void GtkWindowPeer::display() {
     }
     if (transparent_) {
         // The shape follows in the drawing, once per frame however many points came.
+        backingStale_ = true;
         gtk_widget_queue_draw(window_);
     }
     for (auto& item : items_) {
@@ -198,6 +203,26 @@ void GtkWindowPeer::display() {
             gtk_widget_queue_draw(item->widget);
         }
     }
+}
+
+void GtkWindowPeer::displayRect(const Rect& rect) {
+    if (!window_ || !transparent_ || !owner_.retainsBacking()) {
+        display();
+        return;
+    }
+    if (!backing_) {
+        backing_ = std::make_unique<WindowBacking>(&pixelsFor);
+    }
+    // Drawn now into the kept pixels; the screen takes them at the next frame.
+    gtkGuard("Drawing a part of a window", [&] {
+        if (backingStale_) {
+            backing_->drawAll(owner_);
+            backingStale_ = false;
+        } else {
+            backing_->drawRect(owner_, rect);
+        }
+    });
+    gtk_widget_queue_draw(window_);
 }
 
 void GtkWindowPeer::makeDrawnItem(Item& item) {
@@ -229,7 +254,9 @@ gboolean GtkWindowPeer::onWindowDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* peer = static_cast<GtkWindowPeer*>(self);
     gtkGuard("Drawing a window", [&] {
         cairo_save(cr);
-        if (peer->transparent_ && !composited(peer->window_)) {
+        if (peer->transparent_ && peer->owner_.retainsBacking()) {
+            peer->paintBacking(cr);
+        } else if (peer->transparent_ && !composited(peer->window_)) {
             // One drawing serves for the pixels and for the shape cut from them.
             if (cairo_surface_t* surface = renderWindow(peer->owner_)) {
                 setBoundingShape(peer->window_, surface);
@@ -244,6 +271,27 @@ gboolean GtkWindowPeer::onWindowDraw(GtkWidget*, cairo_t* cr, gpointer self) {
         cairo_restore(cr);
     });
     return FALSE;  // the window's children, if any, draw on top
+}
+
+void GtkWindowPeer::paintBacking(cairo_t* cr) {
+    if (!backing_) {
+        backing_ = std::make_unique<WindowBacking>(&pixelsFor);
+    }
+    if (backingStale_ || !backing_->isCurrent(owner_)) {
+        backing_->drawAll(owner_);
+        backingStale_ = false;
+    }
+    cairo_surface_t* surface = backing_->surface();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    // One drawing serves for the pixels and, without a compositor, the shape cut from them.
+    if (!composited(window_)) {
+        setBoundingShape(window_, surface);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
 }
 
 gboolean GtkWindowPeer::onWindowMapped(GtkWidget*, GdkEvent*, gpointer self) {

@@ -5,22 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowBacking.h"
 
 namespace tk {
 
-struct HeadlessWindowSurface::Bitmap {
-    cairo_surface_t* surface = nullptr;
-    ~Bitmap() {
-        if (surface) {
-            cairo_surface_destroy(surface);
-        }
-    }
-};
+namespace {
+
+int pixelsFor(double length) {
+    return length > 0 && length < 32768 ? static_cast<int>(std::ceil(length)) : 0;
+}
+
+}  // namespace
 
 HeadlessWindowSurface::HeadlessWindowSurface(Window& window)
-    : window_(window), bitmap_(std::make_unique<Bitmap>()) {}
+    : window_(window), backing_(std::make_unique<WindowBacking>(&pixelsFor)) {}
 
 HeadlessWindowSurface::~HeadlessWindowSurface() = default;
 
@@ -29,39 +28,29 @@ HeadlessWindowSurface* HeadlessWindowSurface::of(const Window& window) {
 }
 
 void HeadlessWindowSurface::display() {
-    const Size size = window_.frame().size;
-    const int w =
-        size.width > 0 && size.width < 32768 ? static_cast<int>(std::ceil(size.width)) : 0;
-    const int h =
-        size.height > 0 && size.height < 32768 ? static_cast<int>(std::ceil(size.height)) : 0;
-    if (!bitmap_->surface || cairo_image_surface_get_width(bitmap_->surface) != w ||
-        cairo_image_surface_get_height(bitmap_->surface) != h) {
-        if (bitmap_->surface) {
-            cairo_surface_destroy(bitmap_->surface);
-        }
-        bitmap_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    }
-    cairo_t* cr = cairo_create(bitmap_->surface);
-    drawWindow(window_, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap_->surface);
+    backing_->drawAll(window_);
+    ++displays_;
+}
+
+void HeadlessWindowSurface::displayRect(const Rect& rect) {
+    backing_->drawRect(window_, rect);
     ++displays_;
 }
 
 int HeadlessWindowSurface::width() const {
-    return bitmap_->surface ? cairo_image_surface_get_width(bitmap_->surface) : 0;
+    return backing_->width();
 }
 
 int HeadlessWindowSurface::height() const {
-    return bitmap_->surface ? cairo_image_surface_get_height(bitmap_->surface) : 0;
+    return backing_->height();
 }
 
 std::uint32_t HeadlessWindowSurface::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return 0;
     }
-    const unsigned char* data = cairo_image_surface_get_data(bitmap_->surface);
-    const int stride = cairo_image_surface_get_stride(bitmap_->surface);
+    const unsigned char* data = cairo_image_surface_get_data(backing_->surface());
+    const int stride = cairo_image_surface_get_stride(backing_->surface());
     std::uint32_t p = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
     std::uint32_t a = p >> 24;
     if (a == 0) {
