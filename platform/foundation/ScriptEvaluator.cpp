@@ -150,6 +150,11 @@ ScriptValue ScriptEvaluator::evaluate(const ScriptExpr& e) {
             if (!r.started) {
                 fail("The shell could not be started: " + r.error, e);
             }
+            if (r.timedOut) {
+                fail("The command did not end within " +
+                         std::to_string(static_cast<int>(kShellCommandSeconds)) + " seconds",
+                     e);
+            }
             if (r.status != 0) {
                 fail("The command exited with status " + std::to_string(r.status), e, r.status);
             }

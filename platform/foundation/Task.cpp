@@ -156,7 +156,7 @@ std::shared_ptr<Task> Task::launchedTaskWithLaunchPath(const std::string& path,
     return task;
 }
 
-ShellResult runShellCommand(const std::string& command, std::size_t maxOutput) {
+ShellResult runShellCommand(const std::string& command, std::size_t maxOutput, double seconds) {
     ShellResult result;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -173,7 +173,22 @@ ShellResult runShellCommand(const std::string& command, std::size_t maxOutput) {
         return result;
     }
     char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{out[0], POLLIN, 0};
+        int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled == 0) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
         ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;

@@ -49,11 +49,16 @@ using TaskPtr = std::shared_ptr<Task>;
 // standard input and error besides. Example: runShellCommand("echo hi") -> {true, 0, "hi\n"}.
 struct ShellResult {
     bool started = false;
+    bool timedOut = false;  // killed after the time allowed
     int status = -1;
     std::string output;
     std::string error;  // why it did not start
 };
-ShellResult runShellCommand(const std::string& command, std::size_t maxOutput = 16u << 20);
+// The host waits while the command runs, so a command that never ends must not keep it
+// waiting: after `seconds` the command is killed and the result says so.
+inline constexpr double kShellCommandSeconds = 10.0;
+ShellResult runShellCommand(const std::string& command, std::size_t maxOutput = 16u << 20,
+                            double seconds = kShellCommandSeconds);
 
 // Waits in real time until the child has ended or the seconds have passed; answers whether it
 // ended (the child is not reaped).
