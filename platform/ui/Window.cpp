@@ -53,6 +53,16 @@ Sel commandForKey(const std::string& chars) {
     }
     return Sel();
 }
+
+// Takes every view below `view` out of the tree through the removal that subclasses
+// override, deepest first.
+void removeSubviewsOf(View& view) {
+    std::vector<ViewPtr> subviews = view.subviews();  // a copy: removal edits the list
+    for (const auto& sub : subviews) {
+        removeSubviewsOf(*sub);
+        sub->removeFromSuperviewWithoutNeedingDisplay();
+    }
+}
 }  // namespace
 
 // The actions a window answers when a menu item or a button sends them up the chain.
@@ -84,6 +94,14 @@ Window::Window(Rect frame, unsigned styleMask)
       content_(make<View>(Rect{Point{}, frame.size})) {}
 
 Window::~Window() {
+    // The views leave with the window the way removal takes them out, so one that stops
+    // work when it is removed stops it now: an animated icon, which its own repeating timer
+    // keeps alive, would otherwise run on unseen, and never be freed, for a window that is
+    // gone. Closing alone does not do this; a closed window may be shown again.
+    if (content_) {
+        removeSubviewsOf(*content_);
+        content_->removeFromSuperviewWithoutNeedingDisplay();
+    }
     if (attached_) {
         App().windowDestroyed(this);
     }

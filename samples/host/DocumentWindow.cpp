@@ -82,6 +82,12 @@ void onAdjustment(GtkAdjustment* adjustment, gpointer) {
                            std::to_string(gtk_adjustment_get_step_increment(adjustment)));
 }
 
+void onActive(GObject* window, GParamSpec*, gpointer) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(window));
+    report("FOCUS", std::string(gtk_window_is_active(GTK_WINDOW(window)) ? "in " : "out ") +
+                        (title ? title : ""));
+}
+
 void reportInput(GtkWidget* scrolled) {
     GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
     g_signal_connect(view, "button-press-event", G_CALLBACK(onButton), nullptr);
@@ -128,6 +134,9 @@ DocumentWindow::DocumentWindow(SampleHost& host, const std::string& title)
     gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
     if (host_.options().reportInput) {
         reportInput(scrolled);
+    }
+    if (host_.options().reportFocus) {
+        g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActive), nullptr);
     }
 
     gtk_widget_show_all(window_);

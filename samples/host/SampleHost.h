@@ -18,6 +18,10 @@ struct SampleHostOptions {
     // Writes "BUTTON press|release <n>" for button events that reach the text view and
     // "SCROLLED <value> <step>" when its vertical adjustment moves.
     bool reportInput = false;
+    // Writes "FOCUS in <title>" when a window becomes the active one and "FOCUS out <title>"
+    // when it stops being so, as GTK sees it (the window's "is-active"): a test learns there
+    // that the focus it gave has reached the host, not only the X server.
+    bool reportFocus = false;
     // A one-line entry above the text, which takes the focus.
     bool entry = false;
     // On SIGUSR2 the main thread stays busy for 3 seconds, as a hung application's does.

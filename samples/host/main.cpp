@@ -20,13 +20,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirabo-sample-host [--title TITLE] [--no-menubar] [--lines N] [--windows N]\n"
-    "                          [--report-input] [--report-times] [--stall-on-usr2]\n"
+    "                          [--report-input] [--report-focus] [--report-times]\n"
+    "                          [--stall-on-usr2]\n"
     "  --title TITLE  title of the first window (default \"Sample Host\")\n"
     "  --no-menubar   windows without any menubar\n"
     "  --lines N      lines of text in each window (default 200)\n"
     "  --entry        a one-line entry above the text, focused at start\n"
     "  --windows N    document windows opened at start (default 1)\n"
     "  --report-input report button events of the text view and its scrolling\n"
+    "  --report-focus write \"FOCUS in|out <title>\" when a window becomes active or not\n"
     "  --report-times also write \"ACTION_TIME <monotonic microseconds> <path>\"\n"
     "  --stall-on-usr2 on SIGUSR2, keep the main thread busy for 3 seconds (a hung host)\n";
 
@@ -52,6 +54,10 @@ std::optional<sample::SampleHostOptions> parseOptions(int argc, char** argv) {
         }
         if (option == "--report-input") {
             options.reportInput = true;
+            continue;
+        }
+        if (option == "--report-focus") {
+            options.reportFocus = true;
             continue;
         }
         if (option == "--report-times") {

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "bundle/MiraboAnimatedIcon.h"
 #include "bundle/MiraboCommon.h"
 #include "bundle/MiraboGestures.h"
 #include "bundle/MiraboMnemonics.h"
@@ -12,6 +14,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Alert.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -174,6 +177,35 @@ TEST_F(MiraboTest, AboutPanelIsFilledOnceAndForgottenWhenClosed) {
     ASSERT_TRUE(m->mrAboutPanel());
     EXPECT_NE(m->mrAboutPanel(), first);
     EXPECT_EQ(m->versionTF()->stringValue(), "Version 1.04");
+}
+
+TEST_F(MiraboTest, AClosedAboutPanelGoesAwayWithItsIconsAnimation) {
+    launchHost();
+    auto m = Mirabo::sharedInstance();
+    m->runAbout({});
+    ASSERT_TRUE(m->mrAboutPanel());
+    std::shared_ptr<MiraboAnimatedIcon> icon;
+    std::function<void(const tk::ViewPtr&)> find = [&](const tk::ViewPtr& view) {
+        for (const auto& sub : view->subviews()) {
+            if (auto found = std::dynamic_pointer_cast<MiraboAnimatedIcon>(sub)) {
+                icon = found;
+            }
+            find(sub);
+        }
+    };
+    find(m->mrAboutPanel()->contentView());
+    ASSERT_TRUE(icon);
+    runFor(0.35);
+    ASSERT_TRUE(icon->animationTimer());  // shown, so cycling
+    std::weak_ptr<MiraboAnimatedIcon> weakIcon = icon;
+    std::weak_ptr<tk::Window> panel = m->mrAboutPanel();
+    icon.reset();
+
+    m->mrAboutPanel()->performClose();
+    runFor(0.2);  // the panel is released after the current event
+    EXPECT_TRUE(panel.expired());
+    EXPECT_TRUE(weakIcon.expired());
+    EXPECT_EQ(tk::RunLoop::current().timerCount(), 0u);  // nothing fires for it any more
 }
 
 TEST_F(MiraboTest, VersionCheck) {

@@ -286,15 +286,18 @@ class MenuMirrorTest(E2ETestCase):
 
     def test_sample_host_windows_each_with_a_menubar(self):
         with self.session() as session:
-            app = self.start(session, [self.sample_host(), "--windows", "3"], "sample-host",
-                             "insert;tree")
+            app = self.start(session, [self.sample_host(), "--windows", "3", "--report-focus"],
+                             "sample-host", "insert;tree")
             inserted = self.block(app)
             first = session.wait_window("^Sample Host$", app)
             second = session.wait_window("^Sample Host 2$", app)
             session.wait_window("^Sample Host 3$", app)
 
             # A mirrored item performs in the active window: there, through its own menubar.
+            # The probe's commands come outside the X connection, so they could overtake the
+            # focus change: wait until the host has seen it, as a user's own input would.
             session.focus(second)
+            self.wait_active(app, "Sample Host 2")
             self.command(app, "perform File|Close Window")
             self.wait_gone(session, app, "^Sample Host 2$")
             session.wait_window("^Sample Host$", app)
@@ -302,6 +305,7 @@ class MenuMirrorTest(E2ETestCase):
             # When the mirrored window goes, the next window's menubar takes its place, with
             # the suite's items put back.
             session.focus(first)
+            self.wait_active(app, "Sample Host")
             mark = self.command(app, "perform File|Close Window")
             self.wait_gone(session, app, "^Sample Host$")
             mark = self.command(app, "tree", "gtk-tree",
@@ -311,6 +315,23 @@ class MenuMirrorTest(E2ETestCase):
             self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
             self.assertQuiet(app)
             self.assertAlive(app)
+
+    @staticmethod
+    def wait_active(app, title, timeout=LINE_TIMEOUT):
+        """Waits until the sample host (run with --report-focus) last reported the window
+        named `title` as becoming active. xdotool's --sync only sees the focus reach the X
+        server; the host learns of it when it reads its events."""
+        wanted = f"FOCUS in {title}"
+        deadline = time.monotonic() + timeout
+        while True:
+            reports = [line for line in app.stdout.lines() if line.startswith("FOCUS ")]
+            if reports and reports[-1] == wanted:
+                return
+            if time.monotonic() > deadline:
+                app.session.capture("no-focus")
+                raise AssertionError(f"the host never made {title!r} active; its focus reports: "
+                                     f"{reports[-6:]}")
+            time.sleep(0.02)
 
     @staticmethod
     def wait_gone(session, app, name_pattern, timeout=LINE_TIMEOUT):

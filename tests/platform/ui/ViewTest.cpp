@@ -114,6 +114,42 @@ TEST_F(ViewTest, RemoveFromSuperviewDetachesAndReleasesTheView) {
     EXPECT_EQ(grandchild->superview(), nullptr);
 }
 
+// Records each removal, as a view that stops work when it is removed would stop it.
+struct RemovalRecordingView : View {
+    using View::View;
+    int removals = 0;
+    void removeFromSuperviewWithoutNeedingDisplay() override {
+        ++removals;
+        View::removeFromSuperviewWithoutNeedingDisplay();
+    }
+};
+
+TEST_F(ViewTest, AWindowThatGoesAwayTakesEveryViewOutThroughRemoval) {
+    auto window = tk::Window::create(makeRect(0, 0, 200, 200));
+    auto container = tk::make<View>(makeRect(0, 0, 100, 100));
+    auto direct = tk::make<RemovalRecordingView>(makeRect(0, 0, 10, 10));
+    auto deep = tk::make<RemovalRecordingView>(makeRect(0, 0, 5, 5));
+    window->contentView()->addSubview(direct);
+    window->contentView()->addSubview(container);
+    container->addSubview(deep);
+    container.reset();
+    ASSERT_EQ(deep->window(), window);
+
+    // The window goes: every view below its content view, however deep, leaves through the
+    // removal it overrides, once.
+    std::weak_ptr<tk::Window> weakWindow = window;
+    window.reset();
+    ASSERT_TRUE(weakWindow.expired());
+    EXPECT_EQ(direct->removals, 1);
+    EXPECT_EQ(deep->removals, 1);
+
+    // A view kept by someone else lives on and can join another window.
+    auto other = tk::Window::create(makeRect(0, 0, 50, 50));
+    other->contentView()->addSubview(deep);
+    EXPECT_EQ(deep->window(), other);
+    EXPECT_EQ(deep->removals, 1);
+}
+
 TEST_F(ViewTest, AddSubviewMovesAViewAndRefusesLoops) {
     auto a = tk::make<View>();
     auto b = tk::make<View>();
