@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Object.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/NativeEvent.h"
 
 namespace tk {
 
@@ -135,8 +136,9 @@ struct EventData {
     double deltaX = 0;
     double deltaY = 0;
     double deltaZ = 0;
-    // The backend's own event behind this one, if any (the GTK backend's GdkEvent copy).
-    std::shared_ptr<void> native;
+    // The backend's own event behind this one, if any, shared with the event's copies; lent
+    // by the backend's handler and copied only if the event outlives it (NativeEvent.h).
+    NativeEventPtr native;
     // Set on events the suite made itself, so that the backend never takes them as input.
     bool synthetic = false;
     // Numbers events in the order they were made; a copy keeps the number of its original.
@@ -186,7 +188,7 @@ public:
     double deltaZ() const { return d_.deltaZ; }
     bool isSynthetic() const { return d_.synthetic; }
     std::int64_t eventNumber() const { return d_.eventNumber; }
-    const std::shared_ptr<void>& native() const { return d_.native; }
+    const NativeEventPtr& native() const { return d_.native; }
     const EventData& data() const { return d_; }
     // Turns an event the suite made into a scroll-wheel event with these deltas (in lines,
     // positive toward the start of the document). The one change an event allows, and only

@@ -323,7 +323,7 @@ void GtkBackend::dispatchToHost(const Event& event) {
         return;
     }
     NestingScope dispatching(dispatching_);
-    pump_->dispatch(static_cast<GdkEvent*>(event.native().get()));
+    pump_->dispatch(*event.native());
 }
 
 // ------------------------------------------------------------------ screen and desktop

@@ -1,6 +1,8 @@
 #include "platform/backends/gtk/GtkEventPump.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkHostWindows.h"
@@ -25,7 +27,13 @@ void setCompressionBelow(GdkWindow* window, gboolean on) {
 
 }  // namespace
 
-GtkEventPump::GtkEventPump(GtkBackend& backend) : backend_(backend) {
+GtkEventPump::GtkEventPump(GtkBackend& backend)
+    : backend_(backend),
+      loans_(
+          [](const void* event) -> void* {
+              return gdk_event_copy(static_cast<const GdkEvent*>(event));
+          },
+          [](void* event) { gdk_event_free(static_cast<GdkEvent*>(event)); }) {
     lastPress_.dispatched = true;
 }
 
@@ -102,16 +110,18 @@ void GtkEventPump::handle(GdkEvent* event) {
         gtk_main_do_event(event);
         return;
     }
-    GdkEvent* copy = gdk_event_copy(event);
-    data->native =
-        std::shared_ptr<void>(copy, [](void* e) { gdk_event_free(static_cast<GdkEvent*>(e)); });
+    // GDK frees the event when we return: whatever toolkit event still holds it then gets
+    // a copy of its own as the loan ends, also when something below throws.
+    NativeEventLoan loan(loans_, event);
+    data->native = loan.handle();
     if (event->type == GDK_BUTTON_PRESS) {
         forgetCompanions();
-        lastPress_.native = data->native;
-        lastPress_.event = copy;
+        lastPress_.native = loan.handle();
+        lastPress_.loan = loan.handle()->loanNumber();
         lastPress_.dispatched = false;
     }
     App().deliverInput(std::move(*data));
+    data.reset();
     if (!backend_.isNested()) {
         sendQueued();
         backend_.loopEnded();
@@ -119,16 +129,31 @@ void GtkEventPump::handle(GdkEvent* event) {
 }
 
 void GtkEventPump::sendQueued() {
-    // The mode may change while events are sent; the pass keeps the one it started in.
-    const std::string mode = RunLoop::current().currentMode();
+    // The mode may change while events are sent; the pass keeps the one it started in. The
+    // default mode, the usual one, is a constant and needs no copy.
+    const std::string& current = RunLoop::current().currentMode();
+    std::optional<std::string> copy;
+    const std::string& mode = &current == &DefaultRunLoopMode ? current : copy.emplace(current);
     for (int i = 0; i < MaxEventsPerPass && App().runOnce(DistantPast, mode); ++i) {
     }
 }
 
-void GtkEventPump::dispatch(GdkEvent* event) {
+NativeEventPtr GtkEventPump::lastPressHandle() const {
+    NativeEventPtr press = lastPress_.native.lock();
+    if (press && press->loanNumber() == lastPress_.loan && press->get()) {
+        return press;
+    }
+    return nullptr;
+}
+
+void GtkEventPump::dispatch(const NativeEvent& native) {
+    auto* event = static_cast<GdkEvent*>(native.get());
+    if (!event) {
+        return;
+    }
     gtk_main_do_event(event);
-    std::shared_ptr<void> press = lastPress_.native.lock();
-    if (press && press.get() == event && !lastPress_.dispatched) {
+    NativeEventPtr press = lastPressHandle();
+    if (press && press.get() == &native && !lastPress_.dispatched) {
         lastPress_.dispatched = true;
         std::vector<GdkEvent*> companions;
         companions.swap(lastPress_.companions);
@@ -142,7 +167,7 @@ void GtkEventPump::dispatch(GdkEvent* event) {
 void GtkEventPump::handleClickCompanion(GdkEvent* event) {
     if (lastPress_.dispatched) {
         gtk_main_do_event(event);
-    } else if (!lastPress_.native.expired()) {
+    } else if (lastPressHandle()) {
         lastPress_.companions.push_back(gdk_event_copy(event));
     }
     // Otherwise the suite kept the press for itself, and its double click goes with it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backends/gtk/GtkEventTranslator.h"
+#include "platform/ui/NativeEvent.h"
 
 namespace tk {
 
@@ -16,7 +17,9 @@ class GtkBackend;
 // toolkit events and go through the application's queue, so every one passes the runtime's
 // "nextEventMatchingMask:…" and "sendEvent:" before GTK sees it (or not, if the suite keeps
 // it); when a loop of the suite waits, they stay queued for that loop. Every other event goes
-// to GTK at once: the common path costs a switch.
+// to GTK at once: the common path costs a switch. The toolkit event borrows GDK's event for
+// as long as our handler runs and keeps a copy only if it outlives the handler (queued for a
+// loop of the suite, kept for a replay): see NativeEvent.h.
 class GtkEventPump {
 public:
     explicit GtkEventPump(GtkBackend& backend);
@@ -28,9 +31,10 @@ public:
     // Whether our handler is still the one GDK calls.
     bool isActive() const { return active_; }
 
-    // Hands a GDK event to GTK, then the follow-up events GDK made for it (the double and
-    // triple click events of a press) that waited for it.
-    void dispatch(GdkEvent* event);
+    // Hands the GDK event behind a toolkit event to GTK, then the follow-up events GDK made
+    // for it (the double and triple click events of a press) that waited for it. Nothing
+    // when the handle let its event go.
+    void dispatch(const NativeEvent& native);
     // Queues an event the suite made in GDK's queue; it passes our handler straight to GTK.
     void put(GdkEvent* event);
     // Sends the queued input events (after a loop of the suite ended).
@@ -48,12 +52,14 @@ private:
     // The last press and what GDK sent after it: GTK must see them in order, so a double
     // click event waits for its press while the suite holds that press.
     struct LastPress {
-        std::weak_ptr<void> native;
-        const void* event = nullptr;
+        std::weak_ptr<NativeEvent> native;
+        unsigned long loan = 0;  // the handle is reused for later events
         bool dispatched = false;
         std::vector<GdkEvent*> companions;
     };
     void forgetCompanions();
+    // The press's handle while it still holds the press's GDK event.
+    NativeEventPtr lastPressHandle() const;
 
     // What identifies an event the suite put: GDK copies it on the way.
     struct PutSignature {
@@ -68,6 +74,7 @@ private:
 
     GtkBackend& backend_;
     GtkEventTranslator translator_;
+    NativeEventLoan::Pool loans_;
     LastPress lastPress_;
     std::deque<PutSignature> put_;
     bool installed_ = false;

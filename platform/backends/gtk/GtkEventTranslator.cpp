@@ -254,11 +254,7 @@ std::optional<EventData> GtkEventTranslator::key(const GdkEventKey& e) {
         } else {
             d.modifierFlags = press ? (before | *mask) : (before & ~*mask);
         }
-        if (press) {
-            keysDown_.insert(e.hardware_keycode);
-        } else {
-            keysDown_.erase(e.hardware_keycode);
-        }
+        keysDown_[e.hardware_keycode] = press;
         return d;
     }
     if (e.is_modifier) {
@@ -282,10 +278,9 @@ std::optional<EventData> GtkEventTranslator::key(const GdkEventKey& e) {
     }
     d.modifierFlags = flags;
     if (press) {
-        d.isARepeat = !keysDown_.insert(e.hardware_keycode).second;
-    } else {
-        keysDown_.erase(e.hardware_keycode);
+        d.isARepeat = keysDown_[e.hardware_keycode];
     }
+    keysDown_[e.hardware_keycode] = press;
     return d;
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
-#include <set>
 
 #include "platform/ui/Event.h"
 
@@ -40,7 +40,8 @@ private:
     std::optional<EventData> scroll(const GdkEventScroll& e, double screenHeight);
 
     std::uint32_t buttonsDown_ = 0;  // bit n: toolkit button n is down
-    std::set<guint16> keysDown_;
+    // One bit per hardware key code: a press and its release cost no allocation.
+    std::bitset<65536> keysDown_;
     int clickButton_ = -1;
     guint32 clickTime_ = 0;
     double clickX_ = 0;
