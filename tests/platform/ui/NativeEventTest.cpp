@@ -47,9 +47,12 @@ protected:
     }
 
     // An input event behind which the loan's native event stands.
-    static tk::EventData motionWith(const tk::NativeEventLoan& loan) {
+    // A key press, not a mouse event: once the suite's interception is in place (it stays for
+    // the process, whichever test installed it), every dequeued mouse event is kept a while,
+    // which these rows must not depend on.
+    static tk::EventData eventWith(const tk::NativeEventLoan& loan) {
         tk::EventData d;
-        d.type = tk::MouseMoved;
+        d.type = tk::KeyDown;
         d.native = loan.handle();
         return d;
     }
@@ -114,7 +117,7 @@ TEST_F(NativeEventTest, TheHandleCopiesOnlyWhatOutlivesTheHandler) {
             watched = loan.handle();
             EXPECT_TRUE(loan.handle()->isLent());
             EXPECT_EQ(loan.handle()->get(), lent);
-            kept = row.handler(app(), motionWith(loan));
+            kept = row.handler(app(), eventWith(loan));
         }
         delete lent;
         tk::NativeEventPtr handle = watched.lock();
@@ -146,7 +149,7 @@ TEST_F(NativeEventTest, AQueuedEventIsSentWithItsOwnCopyAfterTheHandler) {
     auto* lent = new int(7);
     {
         tk::NativeEventLoan loan(pool_, lent);
-        app().deliverInput(motionWith(loan));
+        app().deliverInput(eventWith(loan));
     }
     delete lent;
     std::vector<int> seen;
@@ -164,7 +167,7 @@ TEST_F(NativeEventTest, ALoanEndsAlsoWhenTheHandlerThrows) {
     try {
         tk::NativeEventLoan loan(pool_, lent);
         handle = loan.handle();
-        app().deliverInput(motionWith(loan));
+        app().deliverInput(eventWith(loan));
         throw std::runtime_error("handler failed");
     } catch (const std::runtime_error&) {
     }
