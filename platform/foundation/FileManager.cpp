@@ -24,22 +24,6 @@ Date dateFrom(const struct timespec& t) {
                 static_cast<std::int64_t>(t.tv_nsec)};
 }
 
-// Writes the whole buffer, retrying short writes and interruptions.
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string stripTrailingSlashes(const std::string& path) {
     std::size_t end = path.find_last_not_of('/');
     if (end == std::string::npos) {

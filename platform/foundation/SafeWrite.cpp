@@ -26,22 +26,6 @@ constexpr std::size_t kRandomLength = 6;  // the "XXXXXX" of mkostemp
 constexpr std::time_t kStaleWhenWriterGone = 10;
 constexpr std::time_t kStaleAlways = 5 * 60;
 
-// Writes the whole buffer, retrying short writes and interruptions.
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The process's file-creation mask without changing it: umask() can only be read by setting
 // it, which would race with other threads creating files.
 mode_t currentUmask() {
@@ -80,6 +64,21 @@ bool writerIsGone(pid_t pid) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 WriteTarget writeTargetFor(const std::string& path) {
     WriteTarget target;

@@ -37,6 +37,9 @@ struct WriteTarget {
     bool allowed() const { return refusal.empty(); }
 };
 
+// Writes the whole buffer to the descriptor, retrying short writes and interruptions.
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length);
+
 // Decides where a write to the path lands, following the rules above. A path whose folder
 // is missing or cannot be looked at is allowed here; the write itself then fails.
 WriteTarget writeTargetFor(const std::string& path);
