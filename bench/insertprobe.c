@@ -47,6 +47,6 @@ void gtk_module_init(gint* argc, gchar*** argv) {
     g_type_class_unref(g_type_class_ref(GTK_TYPE_TEXT_BUFFER));
     g_signal_add_emission_hook(g_signal_lookup("insert-text", GTK_TYPE_TEXT_BUFFER), 0,
                                onInsertText, NULL, NULL);
-    g_signal_add_emission_hook(g_signal_lookup("changed", GTK_TYPE_TEXT_BUFFER), 0, onChanged,
-                               NULL, NULL);
+    g_signal_add_emission_hook(g_signal_lookup("changed", GTK_TYPE_TEXT_BUFFER), 0, onChanged, NULL,
+                               NULL);
 }
