@@ -22,6 +22,12 @@ FILES = ["MiraboDefaults.plist"] + [
     for component in ("Gestures", "Shortcuts", "Mnemonics", "TextSnippets", "Scripts")]
 
 
+# Fixtures that are read after mending, with the line that says so.
+MENDED = {
+    "not-utf8.xml": r"Read .*MiraboDefaults\.plist with ill-formed UTF-8 read as U\+FFFD",
+}
+
+
 def copy_of(fixture):
     def place(path):
         with open(os.path.join(FIXTURES, fixture), "rb") as source, open(path, "wb") as target:
@@ -70,9 +76,10 @@ class HostileSettingsTest(E2ETestCase):
                     if not wait_for(lambda: has_mirabo(app), 20):
                         session.capture(f"no-submenu-{name}")
                         self.fail(f"no Mirabo submenu in {host} with {name}")
-                    # The preferences file was refused with a reason, not taken for empty.
-                    refused = app.stderr.wait_for(
-                        r"Not a readable property list: .*MiraboDefaults\.plist \(.+\)")
+                    # The preferences file was refused with a reason, not taken for empty;
+                    # a file that could be mended says so.
+                    refused = app.stderr.wait_for(MENDED.get(
+                        name, r"Not a readable property list: .*MiraboDefaults\.plist \(.+\)"))
                     self.assertIsNotNone(refused, f"{host} with {name}: nothing logged")
                     self.assertEqual(app.stderr.matching(r"Assertion|mirabo-loader:"), [])
                     self.assertAlive(app)
