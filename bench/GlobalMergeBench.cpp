@@ -21,6 +21,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
+#include "tests/support/ReferenceMerge.h"
 
 namespace {
 
@@ -79,27 +80,6 @@ void setDate(const std::string& path, long long seconds) {
     utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-// The merge before: a linear search of the file's definitions for every global definition
-// of the list, and a removal from the middle of a vector for each one found.
-bool quadraticMerge(MiraboSettings& settings, MiraboSettings& globals) {
-    for (std::size_t i = settings.count(); i-- > 0;) {
-        MiraboSettingPtr setting = settings.objectAtIndex(i);
-        if (!setting->isGlobal()) {
-            continue;
-        }
-        if (MiraboSettingPtr known = globals.objectEqualTo(*setting)) {
-            globals.removeObject(known);
-        } else {
-            settings.removeObjectAtIndex(i);
-        }
-    }
-    if (globals.count() == 0) {
-        return false;
-    }
-    settings.addObjectsFromArray(*globals.array());
-    return true;
-}
-
 // The list knows n global definitions; the file holds n, of which the first hundredth are
 // gone and a hundredth at the end are new: every definition is looked up, some removed and
 // some appended.
@@ -120,7 +100,7 @@ void mergeBench(benchmark::State& state) {
         fromFile.emplace(file, true);
         state.ResumeTiming();
         if constexpr (Quadratic) {
-            quadraticMerge(*settings, *fromFile);
+            suitetest::referenceMerge(*settings, *fromFile);
         } else {
             MiraboGlobalMerge::merge(*settings, *fromFile->array());
         }

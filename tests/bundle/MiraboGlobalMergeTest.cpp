@@ -7,33 +7,13 @@
 #include <vector>
 
 #include "tests/bundle/ComponentTestSupport.h"
+#include "tests/support/ReferenceMerge.h"
 
 namespace {
 
 using suitetest::definitions;
 using suitetest::names;
 using Names = std::vector<std::string>;
-
-// The merge as it was written first: a linear search of the remaining file definitions for
-// every global definition of the list. The linear merge must give the very same list.
-bool referenceMerge(MiraboSettings& settings, MiraboSettings& globals) {
-    for (std::size_t i = settings.count(); i-- > 0;) {
-        MiraboSettingPtr setting = settings.objectAtIndex(i);
-        if (!setting->isGlobal()) {
-            continue;
-        }
-        if (MiraboSettingPtr known = globals.objectEqualTo(*setting)) {
-            globals.removeObject(known);
-        } else {
-            settings.removeObjectAtIndex(i);
-        }
-    }
-    if (globals.count() == 0) {
-        return false;
-    }
-    settings.addObjectsFromArray(*globals.array());
-    return true;
-}
 
 // A random list over a small set of definitions, so that lists share definitions and hold
 // some twice; "isGlobal" at random, and definitions that differ only in the flag.
@@ -67,7 +47,7 @@ TEST(MiraboGlobalMergeTest, TheLinearMergeGivesWhatTheSearchingMergeGave) {
         actualGlobals.removeObjectsAtIndexes(std::vector<bool>(actualGlobals.count(), true));
         actualGlobals.addObjectsFromArray(globalObjects);
 
-        const bool expectedResult = referenceMerge(expected, expectedGlobals);
+        const bool expectedResult = suitetest::referenceMerge(expected, expectedGlobals);
         const bool actualResult = MiraboGlobalMerge::merge(actual, *actualGlobals.array());
         ASSERT_EQ(actualResult, expectedResult);
         ASSERT_EQ(*actual.array(), *expected.array()) << "same objects in the same order";
