@@ -130,16 +130,6 @@ bool copyTree(const std::string& from, const std::string& to) {
     return ::chmod(to.c_str(), st.st_mode & 07777) == 0;
 }
 
-std::string resolvedPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) {
-        return std::string();
-    }
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
 }  // namespace
 
 FileManager& FileManager::defaultManager() {

@@ -39,16 +39,6 @@ mode_t currentUmask() {
     return 022;
 }
 
-std::string resolvedPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) {
-        return std::string();
-    }
-    std::string result(real);
-    std::free(real);
-    return result;
-}
-
 std::string folderOf(const std::string& path) {
     std::string folder = deletingLastPathComponent(path);
     return folder.empty() ? std::string(".") : folder;
@@ -64,6 +54,16 @@ bool writerIsGone(pid_t pid) {
 }
 
 }  // namespace
+
+std::string resolvedPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+        return std::string();
+    }
+    std::string result(real);
+    std::free(real);
+    return result;
+}
 
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
     while (length > 0) {

@@ -37,6 +37,9 @@ struct WriteTarget {
     bool allowed() const { return refusal.empty(); }
 };
 
+// The path with every link and ".." resolved; empty when it does not exist.
+std::string resolvedPath(const std::string& path);
+
 // Writes the whole buffer to the descriptor, retrying short writes and interruptions.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length);
 
