@@ -1,7 +1,7 @@
 """Several applications share the global definition files: a global text snippet written by
 one host (here the test writes the file exactly as a host does, whole and by rename) reaches
-another running host when that host becomes active again, and shows in its Text Snippets
-menu."""
+another running host when that host becomes active again, shows in its Text Snippets menu, and
+chosen there arrives in that host's text view."""
 
 import os
 import plistlib
@@ -9,8 +9,9 @@ import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus,
-                           wait_tree)
+from suite_helpers import (accessibility_missing, find_node, install_suite, menu_keys,
+                           menubar_menus, nodes, wait_tree)
+from test_snippets import item_path
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 
@@ -22,11 +23,16 @@ def snippet_titles(tree):
     return [] if snippets is None else [c["name"] for c in snippets["children"]]
 
 
+def text_of(tree):
+    found = [n.get("text") for n in nodes(tree) if n.get("role") == "text"]
+    return found[0] if found else None
+
+
 @requires_x
 @unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
 class GlobalDefinitionsTest(E2ETestCase):
     def start_host(self, session, title):
-        app = session.start([self.sample_host(), "--title", title], name=title,
+        app = session.start([self.sample_host(), "--title", title, "--lines", "1"], name=title,
                             modules=[self.loader()], extra_env={"NO_AT_BRIDGE": "0"})
         return app, session.wait_window(f"^{title}$", app)
 
@@ -59,6 +65,16 @@ class GlobalDefinitionsTest(E2ETestCase):
             if tree is None:
                 session.capture("snippet-not-picked-up")
             self.assertIsNotNone(tree, "the reader host did not pick up the global snippet")
+
+            # Chosen from the reader's menu, the snippet another host wrote arrives at the
+            # cursor of the reader's text view.
+            session.focus(reader_window)
+            session.key("ctrl+a")
+            session.key(*menu_keys(tree, item_path(tree, "Greeting")))
+            typed = wait_tree(session, reader, lambda t: text_of(t) == "Hello from the writer")
+            if typed is None:
+                session.capture("snippet-not-inserted")
+            self.assertIsNotNone(typed, "the global snippet did not arrive in the reader host")
             self.assertAlive(writer)
             self.assertAlive(reader)
 
