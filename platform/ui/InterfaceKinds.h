@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/Object.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/InterfaceValues.h"
@@ -120,6 +121,10 @@ Arrangement stackedOrFilled(const Properties& props, std::size_t childCount);
 Size generalNaturalSize(const View& view, const Properties& props);
 Size entryNaturalSize(const Properties& props);
 Size labelNaturalSize(const std::string& text);
+
+// How a view sits in its container: the <packing> properties of its <child> element with
+// the view's own alignment, expand flags and margins.
+ContainerView::Packing containerPacking(const Properties& packing, const Properties& own);
 
 // The configuration every view shares: tag, visibility ("visible" False hides it; a view
 // shows unless told otherwise) and, for controls, "sensitive".
