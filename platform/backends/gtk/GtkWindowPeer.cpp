@@ -157,6 +157,9 @@ void GtkWindowPeer::contentChanged() {
 void GtkWindowPeer::orderFront() {
     ensureWindow();
     sync();
+    if (!gtk_widget_get_visible(window_)) {
+        fitToGtkSize();
+    }
     updateModality();
     gtk_widget_show(window_);
     if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
@@ -330,6 +333,27 @@ void GtkWindowPeer::rebuild() {
     } else {
         gtk_container_set_border_width(GTK_CONTAINER(window_), 0);
     }
+}
+
+void GtkWindowPeer::fitToGtkSize() {
+    if (!byGtk_) {
+        return;
+    }
+    // The interface file's layout guessed the window's size from rough text metrics; GTK
+    // knows what its widgets need. A window that would be too small grows about its centre,
+    // where the program put it, before it first shows.
+    GtkRequisition minimum;
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(window_, &minimum, &natural);
+    const Rect f = owner_.frame();
+    Size size{std::max(f.size.width, static_cast<double>(natural.width)),
+              std::max(f.size.height, static_cast<double>(natural.height))};
+    if (size == f.size) {
+        return;
+    }
+    owner_.setFrame(
+        Rect{Point{std::floor(f.midX() - size.width / 2), std::floor(f.midY() - size.height / 2)},
+             size});
 }
 
 void GtkWindowPeer::setRoot(GtkWidget* root) {

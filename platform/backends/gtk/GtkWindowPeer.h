@@ -76,6 +76,7 @@ private:
     // else it shows. Windows built otherwise keep their widgets at the toolkit's frames.
     bool laidOutByGtk(const std::vector<Shown>& shown) const;
     void setRoot(GtkWidget* root);
+    void fitToGtkSize();
     void readFrameBack(Item& item);
     void sync();
     void syncItem(Item& item);
