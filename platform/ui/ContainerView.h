@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -81,6 +82,18 @@ public:
     int windowBorder() const { return windowBorder_; }
     void setWindowBorder(int border) { windowBorder_ = border; }
 
+    // The headless layout of the window this container fills, set by the interface file
+    // that made it with the content size it laid the window out for: lays the container and
+    // everything in it out again for a window content of another size, so that a window
+    // without a layout of its backend's own still resizes. The same size again changes
+    // nothing (frames the program set itself stay).
+    void setWindowLayout(std::function<void(Size contentSize)> layout, Size laidOutFor) {
+        windowLayout_ = std::move(layout);
+        laidOutFor_ = laidOutFor;
+    }
+    // Answers false when the container has no such layout.
+    bool layOutForWindowContent(Size contentSize);
+
     // The packing of a subview; the default packing for one never set.
     Packing packingOf(const View& subview) const;
     void setPacking(const View& subview, const Packing& packing);
@@ -97,6 +110,8 @@ private:
     bool verticalScroller_ = true;
     int windowBorder_ = 0;
     std::vector<std::pair<std::weak_ptr<const Object>, Packing>> packings_;
+    std::function<void(Size)> windowLayout_;
+    Size laidOutFor_;
 };
 
 }  // namespace tk
