@@ -14,7 +14,9 @@ namespace tk {
 // each subview is packed (what GTK calls packing, plus the subview's own alignment, expand
 // flags and margins), so that a backend with a layout of its own (GTK) can make a real
 // container and lay the window out itself; the views' frames then follow the backend's
-// allocations. The headless backend keeps the frames the interface file's layout gave.
+// allocations. The headless backend uses the interface file's own layout, again whenever
+// the window's size changes (setWindowLayout); frames the program sets itself hold until
+// then, and in GTK until the next allocation.
 //
 // Example: the about panel's vertical box with spacing 6 and border 18 holding an icon
 // (halign center) and three labels, the last packed with expand.
