@@ -5,6 +5,7 @@
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkHostWindows.h"
+#include "platform/backends/gtk/GtkNativeViews.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -207,7 +208,10 @@ void GtkWindowPeer::collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, 
         if (sub->isHidden()) {
             continue;
         }
-        if (auto field = std::dynamic_pointer_cast<TextField>(sub)) {
+        if (gtkIsNativeView(*sub)) {
+            // A table or text view: a GTK widget of its own that keeps itself in step.
+            out.emplace_back(sub, Kind::Native);
+        } else if (auto field = std::dynamic_pointer_cast<TextField>(sub)) {
             out.emplace_back(sub, field->isEditable() ? Kind::Entry : Kind::Label);
         } else if (std::dynamic_pointer_cast<Button>(sub)) {
             out.emplace_back(sub, Kind::Button);
@@ -298,6 +302,12 @@ void GtkWindowPeer::rebuild() {
             case Kind::Drawn:
                 makeDrawnItem(*item);
                 break;
+            case Kind::Native:
+                item->widget = gtkMakeNativeView(view);
+                if (!item->widget) {
+                    item->widget = gtk_label_new("");
+                }
+                break;
         }
         // Placed by syncItem, which sees a frame different from this one.
         item->frame = Rect{Point{-1, -1}, Size{-1, -1}};
@@ -350,6 +360,8 @@ void GtkWindowPeer::syncItem(Item& item) {
         }
         case Kind::Drawn:
             gtk_widget_queue_draw(item.widget);
+            break;
+        case Kind::Native:
             break;
     }
     syncing_ = false;

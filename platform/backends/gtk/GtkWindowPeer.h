@@ -52,7 +52,7 @@ private:
     // Paints a transparent window with retained backing from its kept pixels, bringing
     // them up to date first when its frame changed without a drawing.
     void paintBacking(cairo_t* cr);
-    enum class Kind { Entry, Label, Button, Drawn };
+    enum class Kind { Entry, Label, Button, Drawn, Native };
     struct Item {
         GtkWindowPeer* peer = nullptr;
         std::weak_ptr<View> view;
