@@ -8,18 +8,19 @@ namespace tk {
 
 class View;
 class Image;
+struct GtkWidgetKind;
 
 // Views the GTK backend shows as GTK widgets of their own, kept in step with the toolkit
-// view both ways: a TableView as a GtkTreeView in a GtkScrolledWindow (GtkTableView.cpp), a
-// TextView as a GtkTextView in a GtkScrolledWindow (GtkTextViews.cpp). The window peer asks
-// here for each view it shows; a native view's subviews are not shown apart.
-bool gtkIsNativeView(const View& view);
-// A new widget (floating) for the view; it lives as long as GTK keeps it and lets go of the
-// view when destroyed. Null for a view that is not native.
-GtkWidget* gtkMakeNativeView(const std::shared_ptr<View>& view);
+// view both ways: a TableView as a GtkTreeView (GtkTableView.cpp), a TextView as a
+// GtkTextView (GtkTextViews.cpp). Each is wrapped in a GtkScrolledWindow of its own unless
+// its container is a scrolled window already. The bridge between view and widget lives as
+// long as the widget and lets go of the view when the widget is destroyed.
+GtkWidget* gtkMakeTableView(const std::shared_ptr<View>& view, bool scrolls);
+GtkWidget* gtkMakeTextView(const std::shared_ptr<View>& view, bool scrolls);
 
-GtkWidget* gtkMakeTableView(const std::shared_ptr<View>& view);
-GtkWidget* gtkMakeTextView(const std::shared_ptr<View>& view);
+// The rows of the window peer's widget table for them.
+const GtkWidgetKind& gtkTableWidgetKind();
+const GtkWidgetKind& gtkTextViewWidgetKind();
 
 // A pixbuf of the toolkit image (a new reference), null for none.
 GdkPixbuf* gtkPixbufOfImage(const Image& image);

@@ -52,10 +52,12 @@ CellKind kindOf(const Cell& cell) {
 
 class TableBridge : public TableView::Observer {
 public:
-    explicit TableBridge(const std::shared_ptr<TableView>& table);
+    // `scrolls`: wrapped in a scrolled window of its own (a table whose container is no
+    // scrolled window); otherwise the bare tree view, which a scrolled window takes as it is.
+    TableBridge(const std::shared_ptr<TableView>& table, bool scrolls);
     ~TableBridge() override;
 
-    GtkWidget* widget() const { return scrolled_; }
+    GtkWidget* widget() const { return scrolled_ ? scrolled_ : GTK_WIDGET(tree_); }
     void tableChanged(TableView::Change change) override;
 
 private:
@@ -118,15 +120,17 @@ private:
     int updating_ = 0;
 };
 
-TableBridge::TableBridge(const std::shared_ptr<TableView>& table)
+TableBridge::TableBridge(const std::shared_ptr<TableView>& table, bool scrolls)
     : table_(table), raw_(table.get()) {
-    scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
-                                   GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled_), GTK_SHADOW_IN);
     tree_ = GTK_TREE_VIEW(gtk_tree_view_new());
-    gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(tree_));
-    gtk_widget_show(GTK_WIDGET(tree_));
+    if (scrolls) {
+        scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
+                                       GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled_), GTK_SHADOW_IN);
+        gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(tree_));
+        gtk_widget_show(GTK_WIDGET(tree_));
+    }
     GtkTreeSelection* selection = gtk_tree_view_get_selection(tree_);
     g_signal_connect(selection, "changed", G_CALLBACK(&TableBridge::onSelectionChanged), this);
     g_signal_connect(tree_, "key-press-event", G_CALLBACK(&TableBridge::onKey), this);
@@ -138,7 +142,7 @@ TableBridge::TableBridge(const std::shared_ptr<TableView>& table)
     g_signal_connect(tree_, "drag-drop", G_CALLBACK(&TableBridge::onDragDrop), this);
     g_signal_connect(tree_, "drag-data-get", G_CALLBACK(&TableBridge::onDragDataGet), this);
     g_signal_connect(tree_, "drag-end", G_CALLBACK(&TableBridge::onDragEnd), this);
-    g_signal_connect(scrolled_, "destroy", G_CALLBACK(&TableBridge::onDestroy), this);
+    g_signal_connect(widget(), "destroy", G_CALLBACK(&TableBridge::onDestroy), this);
     gtk_widget_set_name(GTK_WIDGET(tree_), "MiraboTableView");
     // Typing goes to the table's keyDown (and from there to GTK's navigation), not into
     // GTK's search pop-up, which would take every key after the first.
@@ -802,12 +806,12 @@ void TableBridge::onDragEnd(GtkWidget*, GdkDragContext*, gpointer self) {
 
 }  // namespace
 
-GtkWidget* gtkMakeTableView(const std::shared_ptr<View>& view) {
+GtkWidget* gtkMakeTableView(const std::shared_ptr<View>& view, bool scrolls) {
     auto table = std::dynamic_pointer_cast<TableView>(view);
     if (!table) {
         return nullptr;
     }
-    auto* bridge = new TableBridge(table);
+    auto* bridge = new TableBridge(table, scrolls);
     return bridge->widget();
 }
 

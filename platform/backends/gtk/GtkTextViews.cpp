@@ -14,18 +14,21 @@ namespace {
 
 class TextViewBridge : public TextView::Observer {
 public:
-    explicit TextViewBridge(const std::shared_ptr<TextView>& view) : view_(view) {
-        scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
-                                       GTK_POLICY_AUTOMATIC);
-        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled_), GTK_SHADOW_IN);
+    // `scrolls`: wrapped in a scrolled window of its own (see the table's bridge).
+    TextViewBridge(const std::shared_ptr<TextView>& view, bool scrolls) : view_(view) {
         text_ = GTK_TEXT_VIEW(gtk_text_view_new());
         gtk_text_view_set_wrap_mode(text_, GTK_WRAP_WORD_CHAR);
-        gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(text_));
-        gtk_widget_show(GTK_WIDGET(text_));
+        if (scrolls) {
+            scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
+            gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC,
+                                           GTK_POLICY_AUTOMATIC);
+            gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled_), GTK_SHADOW_IN);
+            gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(text_));
+            gtk_widget_show(GTK_WIDGET(text_));
+        }
         g_signal_connect(gtk_text_view_get_buffer(text_), "changed",
                          G_CALLBACK(&TextViewBridge::onChanged), this);
-        g_signal_connect(scrolled_, "destroy", G_CALLBACK(&TextViewBridge::onDestroy), this);
+        g_signal_connect(widget(), "destroy", G_CALLBACK(&TextViewBridge::onDestroy), this);
         view->setObserver(this);
         textViewChanged();
     }
@@ -34,7 +37,7 @@ public:
             v->setObserver(nullptr);
         }
     }
-    GtkWidget* widget() const { return scrolled_; }
+    GtkWidget* widget() const { return scrolled_ ? scrolled_ : GTK_WIDGET(text_); }
 
     void textViewChanged() override {
         auto v = view_.lock();
@@ -91,12 +94,12 @@ private:
 
 }  // namespace
 
-GtkWidget* gtkMakeTextView(const std::shared_ptr<View>& view) {
+GtkWidget* gtkMakeTextView(const std::shared_ptr<View>& view, bool scrolls) {
     auto text = std::dynamic_pointer_cast<TextView>(view);
     if (!text) {
         return nullptr;
     }
-    return (new TextViewBridge(text))->widget();
+    return (new TextViewBridge(text, scrolls))->widget();
 }
 
 }  // namespace tk
