@@ -6,6 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ContainerView.h"
+#include "platform/ui/InterfaceTableKinds.h"
 #include "platform/ui/InterfaceXml.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
@@ -330,9 +331,14 @@ InterfaceKind containerKind(ContainerView::Kind kind,
     return k;
 }
 
+std::map<std::string, InterfaceKind>* withTableKinds(std::map<std::string, InterfaceKind>* table) {
+    addTableKinds(*table);
+    return table;
+}
+
 // The kinds the toolkit knows, one row per GTK class.
 std::map<std::string, InterfaceKind>& kinds() {
-    static auto* table = new std::map<std::string, InterfaceKind>{
+    static auto* table = withTableKinds(new std::map<std::string, InterfaceKind>{
         {"GtkMenu", menuKind()},
         {"GtkMenuItem", menuItemKind()},
         {"GtkImageMenuItem", menuItemKind()},
@@ -359,7 +365,7 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkFrame", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
         {"GtkScrolledWindow", containerKind(ContainerView::Kind::Scrolled, stackedOrFilled)},
         {"GtkViewport", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
-    };
+    });
     return *table;
 }
 

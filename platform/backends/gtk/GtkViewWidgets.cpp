@@ -1,5 +1,6 @@
 #include "platform/backends/gtk/GtkViewWidgets.h"
 
+#include "platform/backends/gtk/GtkNativeViews.h"
 #include "platform/backends/gtk/GtkWindowPeer.h"
 
 namespace tk {
@@ -10,9 +11,11 @@ bool GtkViewItem::syncing() const {
 
 const std::vector<const GtkWidgetKind*>& gtkWidgetKinds() {
     // Controls before views that draw themselves: a control may draw itself too.
+    // Tables and text views are native widgets of their own (GtkNativeViews.h).
     static const std::vector<const GtkWidgetKind*> kinds = {
-        &gtkEntryWidgetKind(),     &gtkLabelWidgetKind(), &gtkButtonWidgetKind(),
-        &gtkContainerWidgetKind(), &gtkDrawnWidgetKind(),
+        &gtkEntryWidgetKind(), &gtkLabelWidgetKind(),    &gtkButtonWidgetKind(),
+        &gtkTableWidgetKind(), &gtkTextViewWidgetKind(), &gtkContainerWidgetKind(),
+        &gtkDrawnWidgetKind(),
     };
     return kinds;
 }
