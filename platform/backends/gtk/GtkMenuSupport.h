@@ -53,9 +53,12 @@ int stateOfWidget(GtkWidget* item);
 std::vector<GtkWidget*> childrenOf(GtkMenuShell* shell);
 // The position of a child among its shell's children, or -1.
 int positionInShell(GtkMenuShell* shell, GtkWidget* child);
-// The first menubar inside a window, also one the window keeps as an internal child.
+// Every menubar inside a window, also one the window keeps as an internal child, in order.
+std::vector<GtkWidget*> menubarsOf(GtkWidget* window);
+// The window's main menubar, the one that holds the application's standard menus (the rule
+// is written where it is made, in GtkMenuMainBar.cpp), or null.
 GtkWidget* findMenubar(GtkWidget* window);
-// The menubar of the host's first toplevel window that has one, or null.
+// The main menubar of the host's first toplevel window that has one, or null.
 GtkWidget* firstHostMenubar();
 // The menubar (or other shell that is not a popup menu) at the root of the menus above an
 // item or shell, following submenus up to the items they hang from.

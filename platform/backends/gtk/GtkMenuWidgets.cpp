@@ -24,18 +24,6 @@ GtkWidget* firstLabelIn(GtkWidget* widget) {
     return found;
 }
 
-void findMenubarIn(GtkWidget* widget, gpointer data) {
-    auto* found = static_cast<GtkWidget**>(data);
-    if (*found) {
-        return;
-    }
-    if (GTK_IS_MENU_BAR(widget)) {
-        *found = widget;
-    } else if (GTK_IS_CONTAINER(widget)) {
-        // forall, not foreach: a GtkApplicationWindow keeps its menubar as an internal child.
-        gtk_container_forall(GTK_CONTAINER(widget), findMenubarIn, data);
-    }
-}
 }  // namespace
 
 WritingToGtk::WritingToGtk() {
@@ -195,12 +183,6 @@ int positionInShell(GtkMenuShell* shell, GtkWidget* child) {
         ++position;
     }
     return -1;
-}
-
-GtkWidget* findMenubar(GtkWidget* window) {
-    GtkWidget* found = nullptr;
-    findMenubarIn(window, &found);
-    return found;
 }
 
 GtkWidget* firstHostMenubar() {
