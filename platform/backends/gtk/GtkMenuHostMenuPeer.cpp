@@ -521,6 +521,15 @@ void HostMenuPeer::itemRemoved(int index) {
 }
 
 void HostMenuPeer::needsUpdate() {
+    if (!shell_ && model_) {
+        // Rows no widget shows: GTK keeps no sensitivity for them, their actions tell.
+        for (MenuItem* item : std::vector<MenuItem*>(shadow_)) {
+            if (auto* peer = dynamic_cast<HostItemPeer*>(itemPeerOf(item))) {
+                peer->refreshActionEnabled();
+            }
+        }
+        return;
+    }
     if (!shell_ || !GTK_IS_MENU(shell_) || gtk_widget_get_visible(GTK_WIDGET(shell_))) {
         return;  // only closed popup menus fill themselves; an open one is full already
     }

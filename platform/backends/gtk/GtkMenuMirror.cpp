@@ -97,22 +97,36 @@ MenuPtr buildMirror() {
         if (auto* peer = dynamic_cast<HostMenuPeer*>(root->peer())) {
             peer->followMenubars();
         }
-    } else if (GTK_IS_APPLICATION(g_application_get_default())) {
+    } else if (GtkApplication* application = hostApplication()) {
         // Without a menubar widget the application's models are what a menubar would show:
-        // the application menu under the application's name, then the menubar's menus.
-        GtkApplication* application = GTK_APPLICATION(g_application_get_default());
+        // the application menu under the application's name, then the menubar's menus. An
+        // application with neither shows its menus in its header bar: the primary menu
+        // stands for the application menu there (it is where users look for the application's
+        // commands), and the actions no menu shows come under a menu of their own.
         GMenuModel* appMenu = gtk_application_get_app_menu(application);
         GMenuModel* menubar = gtk_application_get_menubar(application);
+        GtkWindow* window = nullptr;
+        if (!appMenu && !menubar) {
+            window = primaryMenuWindow();
+            appMenu = primaryMenuModel(window);
+        }
         if (!appMenu && !menubar) {
             return nullptr;
         }
         GMenu* combined = g_menu_new();
+        const char* name = g_get_application_name();
         if (appMenu) {
-            const char* name = g_get_application_name();
             g_menu_append_submenu(combined, name ? name : g_get_prgname(), appMenu);
         }
         if (menubar) {
             g_menu_append_section(combined, nullptr, menubar);
+        }
+        if (window) {
+            GMenu* actions = unshownActionsMenu(application, window, {appMenu});
+            if (g_menu_model_get_n_items(G_MENU_MODEL(actions)) > 0) {
+                g_menu_append_submenu(combined, "Actions", G_MENU_MODEL(actions));
+            }
+            g_object_unref(actions);
         }
         root = HostMenuPeer::mirrorModel(G_MENU_MODEL(combined), "", false);
         g_object_unref(combined);

@@ -145,6 +145,8 @@ public:
     void refreshHidden();
     void refreshState();
     void refreshSubmenu();
+    // A row of a model that no widget shows: reads whether its action can be performed now.
+    void refreshActionEnabled();
 
     // Sets the toolkit item from GTK (the peer callback that follows is swallowed).
     void applyTitle(const std::string& title);

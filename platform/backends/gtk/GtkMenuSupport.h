@@ -146,6 +146,17 @@ bool isOwnAction(const std::string& detailedAction);
 bool activateDetailedAction(const std::string& detailed);
 // Whether the action a detailed name gives can be performed now; none when it is not found.
 std::optional<bool> actionEnabled(const std::string& detailed);
+// The primary menu of a window without a menubar: the model of the header bar's menu button
+// with the primary-menu icon, else of the menu button whose menu holds the most; or null.
+GMenuModel* primaryMenuModel(GtkWindow* window);
+// The window whose primary menu stands for the host's main menu: the application's active
+// window if it has one, else the first toplevel that has one; or null.
+GtkWindow* primaryMenuWindow();
+// A new menu of the application's and the window's actions that none of the given menus
+// (nor their submenus) shows and that take no parameter, titled after their names
+// ("win.select-all" is "Select All"); the caller owns it.
+GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
+                          const std::vector<GMenuModel*>& shownMenus);
 // The host's GtkApplication, or null.
 GtkApplication* hostApplication();
 // The active toplevel window of the host, or null.

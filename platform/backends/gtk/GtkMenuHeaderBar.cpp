@@ -1,0 +1,187 @@
+// The menus of applications without a menubar.
+//
+// Many GTK 3 applications show their menus only through a menu button in the header bar (the
+// "primary menu", a GMenuModel shown in a popover) and keep further commands as actions of
+// the application ("app.*") and of the window ("win.*"), reached by accelerators or context
+// menus. For them the host's main menu is made of what the application really has: the primary
+// menu of its window, and a menu of its own for the actions that no menu shows, so that
+// definitions can name those actions by a title too.
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+#include "platform/backends/gtk/GtkMenuSupport.h"
+
+namespace tk::gtkmenu {
+
+namespace {
+
+// The icon GNOME's guidelines give the primary menu's button.
+constexpr const char* PrimaryMenuIcon = "open-menu-symbolic";
+
+struct MenuButtons {
+    std::vector<GtkWidget*> withModel;
+    GtkWidget* primary = nullptr;
+};
+
+std::string iconNameOf(GtkWidget* button) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
+    if (!GTK_IS_IMAGE(child) ||
+        gtk_image_get_storage_type(GTK_IMAGE(child)) != GTK_IMAGE_ICON_NAME) {
+        return "";
+    }
+    const gchar* name = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(child), &name, nullptr);
+    return name ? name : "";
+}
+
+void collectMenuButtons(GtkWidget* widget, gpointer data) {
+    auto* found = static_cast<MenuButtons*>(data);
+    if (GTK_IS_MENU_BUTTON(widget)) {
+        if (gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(widget))) {
+            found->withModel.push_back(widget);
+            if (!found->primary && iconNameOf(widget) == PrimaryMenuIcon) {
+                found->primary = widget;
+            }
+        }
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+        // forall, not foreach: the header bar is the window's internal child.
+        gtk_container_forall(GTK_CONTAINER(widget), collectMenuButtons, data);
+    }
+}
+
+int rowCount(GMenuModel* model) {
+    int count = 0;
+    for (const ModelEntry& entry : flattenModel(model)) {
+        count += entry.boundary ? 0 : 1;
+    }
+    return count;
+}
+
+void collectShownActions(GMenuModel* model, std::set<std::string>& actions, int depth) {
+    if (!model || depth > 16) {
+        return;
+    }
+    for (const ModelEntry& entry : flattenModel(model)) {
+        if (!entry.action.empty()) {
+            actions.insert(entry.action);
+            // A row with a target shows the action too ("win.mode::light").
+            actions.insert(entry.action.substr(0, entry.action.find("::")));
+        }
+        collectShownActions(entry.submenu, actions, depth + 1);
+    }
+}
+
+// "select-all" -> "Select All", "go_to_line" -> "Go To Line".
+std::string titleOfAction(const std::string& name) {
+    std::string title;
+    bool wordStart = true;
+    for (char c : name) {
+        if (c == '-' || c == '_' || c == '.') {
+            if (!title.empty() && title.back() != ' ') {
+                title += ' ';
+            }
+            wordStart = true;
+            continue;
+        }
+        title += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return trimPadding(title);
+}
+
+// The actions of a group that take no parameter and no menu shows, as rows "prefix.name".
+void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<std::string>& shown,
+                       std::set<std::string>& titles, GMenu* menu) {
+    if (!group) {
+        return;
+    }
+    gchar** names = g_action_group_list_actions(group);
+    std::vector<std::string> sorted;
+    for (gchar** name = names; name && *name; ++name) {
+        sorted.emplace_back(*name);
+    }
+    g_strfreev(names);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+        std::string detailed = std::string(prefix) + "." + name;
+        if (shown.count(detailed) || isOwnAction(detailed) ||
+            g_action_group_get_action_parameter_type(group, name.c_str())) {
+            continue;  // in a menu already, the suite's own, or needing a value to perform
+        }
+        std::string title = titleOfAction(name);
+        if (title.empty() || !titles.insert(title).second) {
+            continue;  // a title already given: a path must name one item
+        }
+        GMenuItem* row = g_menu_item_new(title.c_str(), detailed.c_str());
+        g_menu_append_item(menu, row);
+        g_object_unref(row);
+    }
+}
+
+}  // namespace
+
+GMenuModel* primaryMenuModel(GtkWindow* window) {
+    if (!window) {
+        return nullptr;
+    }
+    MenuButtons found;
+    collectMenuButtons(GTK_WIDGET(window), &found);
+    if (found.primary) {
+        return gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(found.primary));
+    }
+    // Without the usual icon: the button whose menu holds the most, as the primary menu is
+    // the application's main menu and other buttons' menus are small choices.
+    GMenuModel* best = nullptr;
+    int bestRows = 0;
+    for (GtkWidget* button : found.withModel) {
+        GMenuModel* model = gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button));
+        int rows = rowCount(model);
+        if (rows > bestRows) {
+            best = model;
+            bestRows = rows;
+        }
+    }
+    return best;
+}
+
+GtkWindow* primaryMenuWindow() {
+    GtkApplication* application = hostApplication();
+    GtkWindow* active = application ? gtk_application_get_active_window(application) : nullptr;
+    if (active && primaryMenuModel(active)) {
+        return active;
+    }
+    GtkWindow* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* entry = toplevels; entry && !found; entry = entry->next) {
+        auto* window = GTK_WINDOW(entry->data);
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && primaryMenuModel(window)) {
+            found = window;
+        }
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
+                          const std::vector<GMenuModel*>& shownMenus) {
+    std::set<std::string> shown;
+    for (GMenuModel* model : shownMenus) {
+        collectShownActions(model, shown, 0);
+    }
+    std::set<std::string> titles;
+    GMenu* menu = g_menu_new();
+    if (GTK_IS_APPLICATION_WINDOW(window)) {
+        addUnshownActions(G_ACTION_GROUP(window), "win", shown, titles, menu);
+    }
+    if (application) {
+        addUnshownActions(G_ACTION_GROUP(application), "app", shown, titles, menu);
+    }
+    return menu;
+}
+
+}  // namespace tk::gtkmenu
