@@ -8,6 +8,7 @@ keys) and reads what it shows through the accessibility bus. The README's compat
 states what these tests hold."""
 
 import os
+import plistlib
 import shutil
 import unittest
 
@@ -110,13 +111,26 @@ def write_document(home, lines=600):
 def write_scroll_slot(home):
     """Adds a vertical-scroll slot (slot 2) on Control + the left button to the preferences
     the gesture settings wrote."""
-    import plistlib
     path = os.path.join(home, "Library", "Application Support", "Mirabo", "MiraboDefaults.plist")
     with open(path, "rb") as file:
         prefs = plistlib.load(file)
     prefs.update({"modifiers2": STORED_CONTROL, "mouseButton2": 0, "isEnabled2": True})
     with open(path, "wb") as file:
         plistlib.dump(prefs, file)
+
+
+def selected_all(state):
+    return state[1] > 0 and (state[2], state[3]) == (0, state[1])
+
+
+def write_shortcuts(home, process, definitions):
+    """The application's own shortcut definitions: (path, trigger)."""
+    folder = os.path.join(home, "Library", "Application Support", "Mirabo")
+    os.makedirs(folder, exist_ok=True)
+    entries = [{"Path": p, "Trigger": t, "Selector": "", "isGlobal": False}
+               for p, t in definitions]
+    with open(os.path.join(folder, f"{process}Shortcuts.plist"), "wb") as file:
+        plistlib.dump(entries, file)
 
 
 def menu_titles(menu):
@@ -133,7 +147,7 @@ def main_bar(tree):
     return None
 
 
-def has_all(tool):
+def installed(tool):
     return shutil.which(tool) is not None
 
 
@@ -185,8 +199,51 @@ class ApplicationsTest(E2ETestCase):
         self.assertEqual(app.stderr.matching(TROUBLE), [])
         self.assertAlive(app)
 
-    @unittest.skipUnless(has_all("geany"), "geany is not installed")
-    def test_geany_scrolls_its_editor(self):
+    def scrolls(self, session, app, fake, point):
+        """Control + the left button held over the point, then 30 units of downward movement:
+        answers whether the first visible line moved on while the pointer stayed put."""
+        fake.move(*point)
+        before = self.wait_state(session, app, lambda s: s[0] >= 0)
+        self.assertIsNotNone(before, "the first visible line cannot be read")
+        fake.key("Control_L", True)
+        fake.button(1, True)
+        try:
+            # The moment the suite holds the pointer is seen by nudging it one unit at a time.
+            held = wait_for(lambda: self.frozen(session, fake), 5.0, interval=0.05)
+            self.assertTrue(held, "the pointer was never held")
+            still = self.pointer(session)
+            for _ in range(3):
+                fake.move_relative(0, 10)
+            after = self.wait_state(session, app, lambda s: s[0] > before[0])
+            self.assertEqual(self.pointer(session), still, "the pointer moved while scrolling")
+        finally:
+            fake.button(1, False)
+            fake.key("Control_L", False)
+        if after is None:
+            session.capture("not-scrolled")
+        return after is not None
+
+    def frozen(self, session, fake):
+        """Whether a one-unit move leaves the pointer where it is."""
+        before = self.pointer(session)
+        fake.move_relative(0, 1)
+        return self.pointer(session) == before
+
+    def selects_all_by_gesture(self, session, app, fake, point):
+        """A stroke to the right (the definitions give it Select All): answers whether the
+        whole text got selected."""
+        state = self.gesture_fires(session, app, fake, point, selected_all)
+        if state is None:
+            session.capture("no-select-all")
+        return state is not None
+
+    def middle(self, session, window):
+        x, y, width, height = session.geometry(window)
+        return (x + width // 2, y + height // 2)
+
+    @unittest.skipUnless(installed("geany"), "geany is not installed")
+    def test_geany_scrolls_its_own_editor(self):
+        """Scintilla is in no GtkScrolledWindow: it gets the wheel's events."""
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             document = write_document(session.home)
 
@@ -196,42 +253,17 @@ class ApplicationsTest(E2ETestCase):
 
             app, window, _ = self.start(
                 session, ["geany", "--no-msgwin", "--no-session", "--new-instance", document],
-                r"document\.txt", [], started)
-            x, y, width, height = session.geometry(window)
-            point = (x + width // 2, y + height // 2)
-            fake.move(*point)
-            before = self.wait_state(session, app, lambda s: s[0] >= 0)
-            self.assertIsNotNone(before, "the editor's first visible line cannot be read")
-
-            # Control + the left button starts the scrolling; the pointer then stays put. The
-            # moment it holds is seen by nudging it one unit at a time.
-            fake.key("Control_L", True)
-            fake.button(1, True)
-            held = wait_for(lambda: self._frozen(session, fake), 5.0, interval=0.05)
-            self.assertTrue(held, "the pointer was never held")
-            still = self.pointer(session)
-            for _ in range(3):
-                fake.move_relative(0, 10)
-            after = self.wait_state(session, app, lambda s: s[0] > before[0])
-            during = self.pointer(session)
-            fake.button(1, False)
-            fake.key("Control_L", False)
-            if after is None:
-                session.capture("not-scrolled")
-            self.assertIsNotNone(after, f"the editor did not scroll (first line {before[0]})")
-            self.assertEqual(during, still, "the pointer moved while scrolling")
+                r"document\.txt", [("r", "Edit/Select All")], started)
+            point = self.middle(session, window)
+            self.assertTrue(self.scrolls(session, app, fake, point), "the editor did not scroll")
+            self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
             self.assertQuiet(app)
 
-    def _frozen(self, session, fake):
-        """Whether a one-unit move leaves the pointer where it is."""
-        before = self.pointer(session)
-        fake.move_relative(0, 1)
-        return self.pointer(session) == before
-
-    @unittest.skipUnless(has_all("bluefish"), "bluefish is not installed")
+    @unittest.skipUnless(installed("bluefish"), "bluefish is not installed")
     def test_bluefish_main_menubar_among_two(self):
+        """A bar of snippet menus sits above the main menubar: the main one gets the submenu."""
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
-            document = write_document(session.home, lines=40)
+            document = write_document(session.home)
 
             def started(tree):
                 menus = main_bar(tree)
@@ -241,35 +273,53 @@ class ApplicationsTest(E2ETestCase):
                                            [("r", "Edit/Select All")], started)
             menus = main_bar(tree)
             self.assertEqual(menus[0]["name"], "File")
+            bars = [n for n in nodes(tree) if n["role"] == "menu bar"]
+            self.assertGreater(len(bars), 1, "bluefish showed one menubar only")
             # No other bar got the suite's submenu.
             self.assertEqual([n for n in nodes(tree) if n["name"] == "Mirabo"
                               and n["role"] == "menu"], [find_node(menus[0], "menu", "Mirabo")])
-
-            x, y, width, height = session.geometry(window)
-            state = self.gesture_fires(session, app, fake, (x + width // 2, y + height // 2),
-                                       lambda s: s[1] > 0 and (s[2], s[3]) == (0, s[1]))
-            if state is None:
-                session.capture("no-select-all")
-            self.assertIsNotNone(state, "the gesture did not select all")
+            point = self.middle(session, window)
+            self.assertTrue(self.scrolls(session, app, fake, point), "the text did not scroll")
+            self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
             self.assertQuiet(app)
 
-    @unittest.skipUnless(has_all("gedit"), "gedit is not installed")
+    @unittest.skipUnless(installed("gedit"), "gedit is not installed")
     def test_gedit_primary_menu_and_actions(self):
+        """No menubar: the primary menu holds the submenu, the actions menu Select All."""
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
-            document = write_document(session.home, lines=40)
+            document = write_document(session.home)
 
             def started(tree):
                 return find_node(tree, name="Mirabo") is not None
 
-            app, window, tree = self.start(
+            def showing(tree, name):
+                return any(n["name"] == name and n["showing"] for n in nodes(tree))
+
+            write_shortcuts(session.home, "gedit", [("Actions/Select All", "3j")])
+            app, window, _ = self.start(
                 session, ["gedit", "--standalone", document], r"document\.txt",
                 [("r", "Actions/Select All")], started)
-            x, y, width, height = session.geometry(window)
-            state = self.gesture_fires(session, app, fake, (x + width // 2, y + height // 2),
-                                       lambda s: s[1] > 0 and (s[2], s[3]) == (0, s[1]))
-            if state is None:
-                session.capture("no-select-all")
-            self.assertIsNotNone(state, "the gesture did not select all")
+            # F10 opens the primary menu, which shows the submenu among its own rows.
+            session.key("F10")
+            opened = wait_tree(session, app, lambda t: showing(t, "Preferences"))
+            self.assertIsNotNone(opened, "F10 did not open the primary menu")
+            self.assertTrue(showing(opened, "Mirabo"), "no Mirabo in the primary menu")
+            session.key("Escape")
+            self.assertIsNotNone(wait_tree(session, app, lambda t: not showing(t, "Preferences")))
+            point = self.middle(session, window)
+            self.assertTrue(self.scrolls(session, app, fake, point), "the text did not scroll")
+
+            # A shortcut defined for the action fires it: Control + Alt + J selects all.
+            session.focus(window)
+            session.key("ctrl+alt+j")
+            self.assertIsNotNone(self.wait_state(session, app, selected_all),
+                                 "the shortcut did not select all")
+            # A click puts the cursor back, then the gesture selects all again.
+            fake.move(*point)
+            fake.button(1, True)
+            fake.button(1, False)
+            self.assertIsNotNone(self.wait_state(session, app, lambda s: s[2] == s[3]))
+            self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
             self.assertQuiet(app)
 
 

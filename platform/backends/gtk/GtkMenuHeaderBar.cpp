@@ -76,24 +76,6 @@ void collectShownActions(GMenuModel* model, std::set<std::string>& actions, int 
     }
 }
 
-// "select-all" -> "Select All", "go_to_line" -> "Go To Line".
-std::string titleOfAction(const std::string& name) {
-    std::string title;
-    bool wordStart = true;
-    for (char c : name) {
-        if (c == '-' || c == '_' || c == '.') {
-            if (!title.empty() && title.back() != ' ') {
-                title += ' ';
-            }
-            wordStart = true;
-            continue;
-        }
-        title += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        wordStart = false;
-    }
-    return trimPadding(title);
-}
-
 // The actions of a group that take no parameter and no menu shows, as rows "prefix.name".
 void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<std::string>& shown,
                        std::set<std::string>& titles, GMenu* menu) {
@@ -113,7 +95,7 @@ void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<s
             g_action_group_get_action_parameter_type(group, name.c_str())) {
             continue;  // in a menu already, the suite's own, or needing a value to perform
         }
-        std::string title = titleOfAction(name);
+        std::string title = actionTitle(name);
         if (title.empty() || !titles.insert(title).second) {
             continue;  // a title already given: a path must name one item
         }
@@ -124,6 +106,23 @@ void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<s
 }
 
 }  // namespace
+
+std::string actionTitle(const std::string& name) {
+    std::string title;
+    bool wordStart = true;
+    for (char c : name) {
+        if (c == '-' || c == '_' || c == '.') {
+            if (!title.empty() && title.back() != ' ') {
+                title += ' ';
+            }
+            wordStart = true;
+            continue;
+        }
+        title += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return trimPadding(title);
+}
 
 GMenuModel* primaryMenuModel(GtkWindow* window) {
     if (!window) {

@@ -152,6 +152,9 @@ GMenuModel* primaryMenuModel(GtkWindow* window);
 // The window whose primary menu stands for the host's main menu: the application's active
 // window if it has one, else the first toplevel that has one; or null.
 GtkWindow* primaryMenuWindow();
+// The title an action's name gives in the actions menu: "select-all" is "Select All",
+// "go_to_line" is "Go To Line".
+std::string actionTitle(const std::string& name);
 // A new menu of the application's and the window's actions that none of the given menus
 // (nor their submenus) shows and that take no parameter, titled after their names
 // ("win.select-all" is "Select All"); the caller owns it.
