@@ -425,6 +425,76 @@ class MenuMirrorTest(E2ETestCase):
                 self.assertQuiet(app)
                 self.assertAlive(app)
 
+    # ----------------------------------------------------------------- header bars
+
+    def test_header_bar_primary_menu_and_actions(self):
+        """No menubar and no menubar models: the primary menu (the header bar's button with the
+        primary-menu icon, not the larger menu beside it) is the application menu, the
+        actions no menu shows come under "Actions", and a host that rebuilds its primary menu
+        gets the suite's submenu back once, at its place."""
+        with self.session() as session:
+            app = self.start(session, [self.probe_app(), "--header-bar"], "probe-app",
+                             "tree;insert;tree")
+            session.wait_window("^Probe App$", app)
+            primary = """\
+Probe App
+  New [app.new] <ctrl+n>
+  Close [win.close]
+  ---
+  About Probe App [app.about]
+  ---
+  Quit [app.quit]
+""".splitlines()
+            actions = """\
+Actions
+  Copy [win.copy] <ctrl+c>
+  Paste [win.paste]
+  Rebuild Primary [app.rebuild-primary]
+""".splitlines()
+            self.assertEqual(self.block(app, occurrence=0), primary + actions)
+            # Two separators from the bottom: "Mirabo" between a new separator and About's.
+            with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:] + actions
+            self.assertEqual(self.block(app, occurrence=1), with_suite)
+
+            out = app.mark("stdout")
+            mark = self.command(app, "perform Actions|Paste", "perform Probe App|New",
+                                "perform Probe App|Mirabo|About Mirabo")
+            self.assertActions(app, out, ["paste", "new"])
+            self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+
+            # The host empties its primary menu and fills it again, twice.
+            for _ in range(2):
+                self.command(app, "app-action rebuild-primary")
+            out = app.mark("stdout")
+            deadline = time.monotonic() + LINE_TIMEOUT
+            while True:
+                mark = self.command(app, "tree")
+                tree = self.block(app, start=mark)
+                if tree == with_suite or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            self.assertEqual(tree, with_suite)
+            # What GTK shows: the primary menu holds the submenu once, where the mirror says.
+            mark = self.command(app, "menu-button-rows")
+            rows = [line[len("PROBE row "):] for line in app.stderr.lines()[mark:]
+                    if line.startswith("PROBE row 0 ")]
+            # The smaller menu's rows come first: it is packed at the start.
+            rows = rows[rows.index("0 ---"):]
+            self.assertEqual(rows[:8], ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo",
+                                        "0 ---", "0 _About Probe App", "0 ---"])
+            self.assertEqual(rows.count("0 Mirabo"), 1)
+            mark = self.command(app, "perform Probe App|Mirabo|About Mirabo",
+                                "perform Probe App|Close")
+            self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+            self.assertActions(app, out, ["close"])
+            # GTK 3's popover menus keep the pages of submenus nested in a removed row or
+            # section and warn when a submenu of the same title comes again (the host's
+            # rebuild took the suite's section away); anything else is the mirror's doing.
+            complaints = [line for line in app.stderr.matching(r"-(CRITICAL|WARNING) \*\*")
+                          if "Duplicate child name in GtkStack" not in line]
+            self.assertEqual(complaints, [])
+            self.assertAlive(app)
+
     # ----------------------------------------------------------------- no menus
 
     def test_hosts_without_menus_run_unharmed(self):

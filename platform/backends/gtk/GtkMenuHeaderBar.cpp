@@ -26,14 +26,34 @@ struct MenuButtons {
     GtkWidget* primary = nullptr;
 };
 
+// The first image inside a widget, depth first.
+GtkWidget* firstImageIn(GtkWidget* widget) {
+    if (GTK_IS_IMAGE(widget)) {
+        return widget;
+    }
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next) {
+            found = firstImageIn(GTK_WIDGET(child->data));
+        }
+        g_list_free(children);
+    }
+    return found;
+}
+
+// The named icon a button shows: its image, or an image packed inside it.
 std::string iconNameOf(GtkWidget* button) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
-    if (!GTK_IS_IMAGE(child) ||
-        gtk_image_get_storage_type(GTK_IMAGE(child)) != GTK_IMAGE_ICON_NAME) {
+    GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button));
+    if (!image) {
+        image = firstImageIn(gtk_bin_get_child(GTK_BIN(button)));
+    }
+    if (!GTK_IS_IMAGE(image) ||
+        gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_ICON_NAME) {
         return "";
     }
     const gchar* name = nullptr;
-    gtk_image_get_icon_name(GTK_IMAGE(child), &name, nullptr);
+    gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
     return name ? name : "";
 }
 
@@ -76,6 +96,11 @@ void collectShownActions(GMenuModel* model, std::set<std::string>& actions, int 
     }
 }
 
+// Actions GTK itself gives every application window, which are no command of the application.
+bool isToolkitAction(const std::string& detailed) {
+    return detailed == "win.show-menubar";
+}
+
 // The actions of a group that take no parameter and no menu shows, as rows "prefix.name".
 void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<std::string>& shown,
                        std::set<std::string>& titles, GMenu* menu) {
@@ -91,7 +116,7 @@ void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<s
     std::sort(sorted.begin(), sorted.end());
     for (const std::string& name : sorted) {
         std::string detailed = std::string(prefix) + "." + name;
-        if (shown.count(detailed) || isOwnAction(detailed) ||
+        if (shown.count(detailed) || isOwnAction(detailed) || isToolkitAction(detailed) ||
             g_action_group_get_action_parameter_type(group, name.c_str())) {
             continue;  // in a menu already, the suite's own, or needing a value to perform
         }

@@ -93,6 +93,8 @@ private:
     void childInserted(GtkWidget* child);
     void childRemoved(GtkWidget* child);
     void modelChanged();
+    void restoreLost();
+    static gboolean onRestoreLost(gpointer self);
     void watchModel();
     void unwatchModel();
 
@@ -117,6 +119,14 @@ private:
     bool separators_ = true;
     bool followsMenubars_ = false;
     guint reattachSource_ = 0;
+    // The suite's items whose rows the host dropped from its model, with their indexes, until
+    // they go back in.
+    struct LostItem {
+        MenuItemPtr item;
+        int index;
+    };
+    std::vector<LostItem> lost_;
+    guint restoreSource_ = 0;
     // Insertions and removals the mirror makes in the toolkit menu because GTK changed: their
     // callbacks must not go back into GTK.
     int quietInserts_ = 0;
