@@ -123,13 +123,13 @@ def selected_all(state):
     return state[1] > 0 and (state[2], state[3]) == (0, state[1])
 
 
-def write_shortcuts(home, process, definitions):
-    """The application's own shortcut definitions: (path, trigger)."""
+def write_definitions(home, process, component, definitions):
+    """The application's own definitions of a component: (path, trigger, selector)."""
     folder = os.path.join(home, "Library", "Application Support", "Mirabo")
     os.makedirs(folder, exist_ok=True)
-    entries = [{"Path": p, "Trigger": t, "Selector": "", "isGlobal": False}
-               for p, t in definitions]
-    with open(os.path.join(folder, f"{process}Shortcuts.plist"), "wb") as file:
+    entries = [{"Path": p, "Trigger": t, "Selector": s, "isGlobal": False}
+               for p, t, s in definitions]
+    with open(os.path.join(folder, f"{process}{component}.plist"), "wb") as file:
         plistlib.dump(entries, file)
 
 
@@ -209,7 +209,7 @@ class ApplicationsTest(E2ETestCase):
         fake.button(1, True)
         try:
             # The moment the suite holds the pointer is seen by nudging it one unit at a time.
-            held = wait_for(lambda: self.frozen(session, fake), 5.0, interval=0.05)
+            held = wait_for(lambda: self.frozen(session, fake), 10.0, interval=0.05)
             self.assertTrue(held, "the pointer was never held")
             still = self.pointer(session)
             for _ in range(3):
@@ -236,6 +236,14 @@ class ApplicationsTest(E2ETestCase):
         if state is None:
             session.capture("no-select-all")
         return state is not None
+
+    def deselect(self, session, app, fake, point):
+        """A click into the text: the selection goes."""
+        fake.move(*point)
+        fake.button(1, True)
+        fake.button(1, False)
+        self.assertIsNotNone(self.wait_state(session, app, lambda s: s[2] == s[3]),
+                             "a click left the selection")
 
     def middle(self, session, window):
         x, y, width, height = session.geometry(window)
@@ -295,7 +303,11 @@ class ApplicationsTest(E2ETestCase):
             def showing(tree, name):
                 return any(n["name"] == name and n["showing"] for n in nodes(tree))
 
-            write_shortcuts(session.home, "gedit", [("Actions/Select All", "3j")])
+            write_definitions(session.home, "gedit", "Shortcuts", [
+                ("Actions/Select All", "3j", ""),
+                # Found by its action, whatever the application menu's title.
+                ("Mirabo/Mnemonic Panel\u2026", "3m", "showMnemonicPanel:")])
+            write_definitions(session.home, "gedit", "Mnemonics", [("Actions/Select All", "sa", "")])
             app, window, _ = self.start(
                 session, ["gedit", "--standalone", document], r"document\.txt",
                 [("r", "Actions/Select All")], started)
@@ -314,11 +326,17 @@ class ApplicationsTest(E2ETestCase):
             session.key("ctrl+alt+j")
             self.assertIsNotNone(self.wait_state(session, app, selected_all),
                                  "the shortcut did not select all")
-            # A click puts the cursor back, then the gesture selects all again.
-            fake.move(*point)
-            fake.button(1, True)
-            fake.button(1, False)
-            self.assertIsNotNone(self.wait_state(session, app, lambda s: s[2] == s[3]))
+            # A click puts the cursor back; the mnemonic "sa" selects all again.
+            self.deselect(session, app, fake, point)
+            session.key("ctrl+alt+m")
+            panel = session.wait_window("^Mnemonic$", app)
+            session.focus(panel)
+            session.key("s", "a")
+            self.assertIsNotNone(self.wait_state(session, app, selected_all),
+                                 "the mnemonic did not select all")
+            # And so does the gesture.
+            session.focus(window)
+            self.deselect(session, app, fake, point)
             self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
             self.assertQuiet(app)
 

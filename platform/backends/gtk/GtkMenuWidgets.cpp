@@ -316,8 +316,15 @@ void resolveAction(const std::string& detailed, ResolvedAction& resolved) {
     }
     if (prefix == "app" && application) {
         resolved.group = G_ACTION_GROUP(application);
-    } else if (prefix == "win" && GTK_IS_APPLICATION_WINDOW(window)) {
-        resolved.group = G_ACTION_GROUP(window);
+    } else if (prefix == "win") {
+        // While one of the suite's panels is active (the mnemonic panel hands its choice on as
+        // it closes), the window actions are those of the application window last active.
+        if (!GTK_IS_APPLICATION_WINDOW(window) && GTK_IS_APPLICATION(application)) {
+            window = gtk_application_get_active_window(GTK_APPLICATION(application));
+        }
+        if (GTK_IS_APPLICATION_WINDOW(window)) {
+            resolved.group = G_ACTION_GROUP(window);
+        }
     } else if (window) {
         resolved.group = gtk_widget_get_action_group(GTK_WIDGET(window), prefix.c_str());
     }
