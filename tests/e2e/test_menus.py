@@ -462,6 +462,23 @@ Actions
             self.assertActions(app, out, ["paste", "new"])
             self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
 
+            # An action that comes later comes into the Actions menu, and performs.
+            self.command(app, "app-add-action late-arrival")
+            deadline = time.monotonic() + LINE_TIMEOUT
+            while True:
+                mark = self.command(app, "tree")
+                listed = submenu_lines(self.block(app, start=mark), "Actions")
+                if "Late Arrival [app.late-arrival]" in listed or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            self.assertEqual(listed, ["Copy [win.copy] <ctrl+c>", "Paste [win.paste]",
+                                      "Late Arrival [app.late-arrival]",
+                                      "Rebuild Primary [app.rebuild-primary]"])
+            mark = self.command(app, "perform Actions|Late Arrival")
+            self.assertIn("PROBE app action late-arrival", app.stderr.lines()[mark:])
+            actions = actions[:3] + ["  Late Arrival [app.late-arrival]"] + actions[3:]
+            with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:] + actions
+
             # The host empties its primary menu and fills it again, twice.
             for _ in range(2):
                 self.command(app, "app-action rebuild-primary")

@@ -157,7 +157,8 @@ GtkWindow* primaryMenuWindow();
 std::string actionTitle(const std::string& name);
 // A new menu of the application's and the window's actions that none of the given menus
 // (nor their submenus) shows and that take no parameter, titled after their names
-// ("win.select-all" is "Select All"); the caller owns it.
+// ("win.select-all" is "Select All"), kept in step as actions come and go; the caller owns
+// it.
 GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
                           const std::vector<GMenuModel*>& shownMenus);
 // The host's GtkApplication, or null.
