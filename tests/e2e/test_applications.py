@@ -338,6 +338,8 @@ class ApplicationsTest(E2ETestCase):
             session.focus(window)
             self.deselect(session, app, fake, point)
             self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
+            # The popover built the suite's pages once: it never complained of pages again.
+            self.assertEqual(app.stderr.matching(r"Duplicate child name in GtkStack"), [])
             self.assertQuiet(app)
 
 

@@ -70,6 +70,11 @@ public:
     std::optional<ModelEntry> entryOf(const MenuItem* item);
     // Puts an own item again at its place after it changed (title, submenu, key).
     void ownModelItemChanged(MenuItem& item);
+    // Whether what shows this menu's rows shows their icons. A model no menu widget of the
+    // host shows is shown by popovers (header-bar menus, whose plain rows have no icons) or
+    // by nothing; and GTK 3's popovers keep the pages of submenus nested in a row that is
+    // made again, so such a row is not made again for its icon alone.
+    bool showsRowIcons() const { return shell_ != nullptr; }
     // For the main menu: when its menubar goes, mirror the next window's menubar in its place
     // and put the suite's items back there.
     void followMenubars();
