@@ -308,6 +308,12 @@ class MenuMirrorTest(E2ETestCase):
             self.wait_active(app, "Sample Host")
             mark = self.command(app, "perform File|Close Window")
             self.wait_gone(session, app, "^Sample Host$")
+            # The mirror takes the next menubar from an idle callback once GTK has destroyed
+            # the window; the probe's commands may come first.
+            deadline = time.monotonic() + LINE_TIMEOUT
+            while self.block(app, start=self.command(app, "tree")) != inserted and \
+                    time.monotonic() < deadline:
+                time.sleep(0.05)
             mark = self.command(app, "tree", "gtk-tree",
                                 "gtk-activate Sample Host|Mirabo|About Mirabo")
             self.assertEqual(self.block(app, start=mark), inserted)
@@ -450,6 +456,7 @@ Actions
   Copy [win.copy] <ctrl+c>
   Paste [win.paste]
   Rebuild Primary [app.rebuild-primary]
+  Swap Primary [app.swap-primary]
 """.splitlines()
             self.assertEqual(self.block(app, occurrence=0), primary + actions)
             # Two separators from the bottom: "Mirabo" between a new separator and About's.
@@ -473,33 +480,37 @@ Actions
                 time.sleep(0.1)
             self.assertEqual(listed, ["Copy [win.copy] <ctrl+c>", "Paste [win.paste]",
                                       "Late Arrival [app.late-arrival]",
-                                      "Rebuild Primary [app.rebuild-primary]"])
+                                      "Rebuild Primary [app.rebuild-primary]",
+                                      "Swap Primary [app.swap-primary]"])
             mark = self.command(app, "perform Actions|Late Arrival")
             self.assertIn("PROBE app action late-arrival", app.stderr.lines()[mark:])
             actions = actions[:3] + ["  Late Arrival [app.late-arrival]"] + actions[3:]
             with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:] + actions
 
-            # The host empties its primary menu and fills it again, twice.
-            for _ in range(2):
-                self.command(app, "app-action rebuild-primary")
+            # The host empties its primary menu and fills it again, twice, then gives its
+            # button a new menu, twice.
+            for action in ("rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"):
+                self.command(app, "app-action " + action)
             out = app.mark("stdout")
+            expected_rows = ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo", "0 ---",
+                             "0 _About Probe App", "0 ---", "0 _Quit"]
+
+            def views():
+                """The mirror's tree, and the rows of the primary menu as GTK has them (the
+                smaller menu's rows come first: it is packed at the start)."""
+                mark = self.command(app, "tree", "menu-button-rows")
+                rows = [line[len("PROBE row "):] for line in app.stderr.lines()[mark:]
+                        if line.startswith("PROBE row 0 ")]
+                return self.block(app, start=mark), rows[rows.index("0 ---"):]
+
             deadline = time.monotonic() + LINE_TIMEOUT
-            while True:
-                mark = self.command(app, "tree")
-                tree = self.block(app, start=mark)
-                if tree == with_suite or time.monotonic() > deadline:
-                    break
+            tree, rows = views()
+            while (tree, rows) != (with_suite, expected_rows) and time.monotonic() < deadline:
                 time.sleep(0.1)
+                tree, rows = views()
+            # The submenu once, where the mirror says, in the menu GTK shows.
             self.assertEqual(tree, with_suite)
-            # What GTK shows: the primary menu holds the submenu once, where the mirror says.
-            mark = self.command(app, "menu-button-rows")
-            rows = [line[len("PROBE row "):] for line in app.stderr.lines()[mark:]
-                    if line.startswith("PROBE row 0 ")]
-            # The smaller menu's rows come first: it is packed at the start.
-            rows = rows[rows.index("0 ---"):]
-            self.assertEqual(rows[:8], ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo",
-                                        "0 ---", "0 _About Probe App", "0 ---"])
-            self.assertEqual(rows.count("0 Mirabo"), 1)
+            self.assertEqual(rows, expected_rows)
             mark = self.command(app, "perform Probe App|Mirabo|About Mirabo",
                                 "perform Probe App|Close")
             self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])

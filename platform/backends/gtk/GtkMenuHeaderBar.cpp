@@ -262,28 +262,32 @@ std::string actionTitle(const std::string& name) {
     return trimPadding(title);
 }
 
-GMenuModel* primaryMenuModel(GtkWindow* window) {
+GtkWidget* primaryMenuButton(GtkWindow* window) {
     if (!window) {
         return nullptr;
     }
     MenuButtons found;
     collectMenuButtons(GTK_WIDGET(window), &found);
     if (found.primary) {
-        return gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(found.primary));
+        return found.primary;
     }
     // Without the usual icon: the button whose menu holds the most, as the primary menu is
     // the application's main menu and other buttons' menus are small choices.
-    GMenuModel* best = nullptr;
+    GtkWidget* best = nullptr;
     int bestRows = 0;
     for (GtkWidget* button : found.withModel) {
-        GMenuModel* model = gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button));
-        int rows = rowCount(model);
+        int rows = rowCount(gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button)));
         if (rows > bestRows) {
-            best = model;
+            best = button;
             bestRows = rows;
         }
     }
     return best;
+}
+
+GMenuModel* primaryMenuModel(GtkWindow* window) {
+    GtkWidget* button = primaryMenuButton(window);
+    return button ? gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button)) : nullptr;
 }
 
 GtkWindow* primaryMenuWindow() {

@@ -143,6 +143,10 @@ void HostMenuPeer::followMenubars() {
     followsMenubars_ = true;
 }
 
+void HostMenuPeer::restoreOwnItemsBelow() {
+    restoreOwnItems(menu_);
+}
+
 MenuPtr HostMenuPeer::mirrorShell(GtkMenuShell* shell, const std::string& title,
                                   GMenuModel* model) {
     MenuPtr menu = Menu::create(title);
@@ -525,6 +529,15 @@ void HostMenuPeer::restoreLost() {
     }
 }
 
+bool HostMenuPeer::rowIsInModel(ItemPeer& peer) {
+    if (!model_) {
+        return true;  // no model to look in: the row is taken for this menu's
+    }
+    std::vector<ModelEntry> entries = flattenModel(model_);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ModelEntry& entry) { return showsOwnItem(entry, &peer); });
+}
+
 // ------------------------------------------------------------------ changes from the suite
 
 void HostMenuPeer::itemInserted(int index) {
@@ -543,7 +556,7 @@ void HostMenuPeer::itemInserted(int index) {
         return;
     }
     recordOwnItem(item, menu_, index);
-    if (peer && isModelBound() && stillShown(*peer)) {
+    if (peer && isModelBound() && stillShown(*peer) && rowIsInModel(*peer)) {
         return;  // a row in a model that outlived the widgets that showed it
     }
     if (peer) {

@@ -78,6 +78,9 @@ public:
     // For the main menu: when its menubar goes, mirror the next window's menubar in its place
     // and put the suite's items back there.
     void followMenubars();
+    // Puts the suite's items that lost their menu (the host replaced it) back into the menus
+    // of the same titles below this one, at their indexes.
+    void restoreOwnItemsBelow();
 
 private:
     HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model);
@@ -99,6 +102,8 @@ private:
     void childRemoved(GtkWidget* child);
     void modelChanged();
     void restoreLost();
+    // Whether an own item's row is in this menu's model (and not in one the host dropped).
+    bool rowIsInModel(ItemPeer& peer);
     static gboolean onRestoreLost(gpointer self);
     void watchModel();
     void unwatchModel();

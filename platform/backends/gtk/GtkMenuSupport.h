@@ -149,6 +149,8 @@ std::optional<bool> actionEnabled(const std::string& detailed);
 // The primary menu of a window without a menubar: the model of the header bar's menu button
 // with the primary-menu icon, else of the menu button whose menu holds the most; or null.
 GMenuModel* primaryMenuModel(GtkWindow* window);
+// The menu button that shows it, or null.
+GtkWidget* primaryMenuButton(GtkWindow* window);
 // The window whose primary menu stands for the host's main menu: the application's active
 // window if it has one, else the first toplevel that has one; or null.
 GtkWindow* primaryMenuWindow();
