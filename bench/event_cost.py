@@ -10,7 +10,7 @@ and key presses (press and release of the Right arrow key, which carries the fun
 flag, so the suite's shortcuts are asked about every press and fire nothing). Prints the
 medians and the suite's extra cost against the plain host.
 
-    bench/event_cost.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host]
+    bench/event_cost.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
                         [--kinds motion,key]
 
 The goal: an event the suite does not use costs at most 10 % more."""
@@ -72,7 +72,8 @@ def main():
     args = parser.parse_args()
 
     built = Built(args.build)
-    hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host]}
+    hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host],
+             "gedit": ["gedit", "--standalone"]}
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("event-cost-bench", dbus=True) as session:

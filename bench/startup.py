@@ -7,7 +7,7 @@ installed. A probe module (bench/startup.c, compiled here) reports when the firs
 and the main loop idle, with the resident memory at that moment. Prints the medians and the
 suite's extra cost against the plain start.
 
-    bench/startup.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host]
+    bench/startup.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
 
 The goals: under 15 ms extra start-up time and under 3 MB extra resident memory."""
 
@@ -40,7 +40,8 @@ def main():
     args = parser.parse_args()
 
     built = Built(args.build)
-    hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host]}
+    hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host],
+             "gedit": ["gedit", "--standalone"]}
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("startup-bench", dbus=True) as session:

@@ -8,7 +8,7 @@ packages=(
   libplist-dev libcurl4-openssl-dev libcairo2-dev libpng-dev gettext
   libgtk-3-dev libx11-dev libxi-dev libxext-dev libxtst-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps imagemagick mousepad gtk-3-examples libgtk-3-bin
+  xvfb xdotool x11-utils x11-apps imagemagick mousepad geany gedit bluefish gtk-3-examples libgtk-3-bin
   python3 dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

@@ -60,6 +60,8 @@ class FakeInput:
         self._x11.XStringToKeysym.restype = ctypes.c_ulong
         self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                                     ctypes.c_int, ctypes.c_ulong]
+        self._xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int,
+                                                            ctypes.c_int, ctypes.c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                     ctypes.c_ulong]
         self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
@@ -85,6 +87,11 @@ class FakeInput:
 
     def move(self, x, y):
         self._xtst.XTestFakeMotionEvent(self._dpy, -1, int(x), int(y), 0)
+        return self._sync()
+
+    def move_relative(self, dx, dy):
+        """Moves the pointer by (dx, dy), which reaches clients as raw motion too."""
+        self._xtst.XTestFakeRelativeMotionEvent(self._dpy, int(dx), int(dy), 0)
         return self._sync()
 
     def button(self, number, down):

@@ -308,6 +308,12 @@ class MenuMirrorTest(E2ETestCase):
             self.wait_active(app, "Sample Host")
             mark = self.command(app, "perform File|Close Window")
             self.wait_gone(session, app, "^Sample Host$")
+            # The mirror takes the next menubar from an idle callback once GTK has destroyed
+            # the window; the probe's commands may come first.
+            deadline = time.monotonic() + LINE_TIMEOUT
+            while self.block(app, start=self.command(app, "tree")) != inserted and \
+                    time.monotonic() < deadline:
+                time.sleep(0.05)
             mark = self.command(app, "tree", "gtk-tree",
                                 "gtk-activate Sample Host|Mirabo|About Mirabo")
             self.assertEqual(self.block(app, start=mark), inserted)
@@ -424,6 +430,98 @@ class MenuMirrorTest(E2ETestCase):
                                   "Close [win.close]"])
                 self.assertQuiet(app)
                 self.assertAlive(app)
+
+    # ----------------------------------------------------------------- header bars
+
+    def test_header_bar_primary_menu_and_actions(self):
+        """No menubar and no menubar models: the primary menu (the header bar's button with the
+        primary-menu icon, not the larger menu beside it) is the application menu, the
+        actions no menu shows come under "Actions", and a host that rebuilds its primary menu
+        gets the suite's submenu back once, at its place."""
+        with self.session() as session:
+            app = self.start(session, [self.probe_app(), "--header-bar"], "probe-app",
+                             "tree;insert;tree")
+            session.wait_window("^Probe App$", app)
+            primary = """\
+Probe App
+  New [app.new] <ctrl+n>
+  Close [win.close]
+  ---
+  About Probe App [app.about]
+  ---
+  Quit [app.quit]
+""".splitlines()
+            actions = """\
+Actions
+  Copy [win.copy] <ctrl+c>
+  Paste [win.paste]
+  Rebuild Primary [app.rebuild-primary]
+  Swap Primary [app.swap-primary]
+""".splitlines()
+            self.assertEqual(self.block(app, occurrence=0), primary + actions)
+            # Two separators from the bottom: "Mirabo" between a new separator and About's.
+            with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:] + actions
+            self.assertEqual(self.block(app, occurrence=1), with_suite)
+
+            out = app.mark("stdout")
+            mark = self.command(app, "perform Actions|Paste", "perform Probe App|New",
+                                "perform Probe App|Mirabo|About Mirabo")
+            self.assertActions(app, out, ["paste", "new"])
+            self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+
+            # An action that comes later comes into the Actions menu, and performs.
+            self.command(app, "app-add-action late-arrival")
+            deadline = time.monotonic() + LINE_TIMEOUT
+            while True:
+                mark = self.command(app, "tree")
+                listed = submenu_lines(self.block(app, start=mark), "Actions")
+                if "Late Arrival [app.late-arrival]" in listed or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            self.assertEqual(listed, ["Copy [win.copy] <ctrl+c>", "Paste [win.paste]",
+                                      "Late Arrival [app.late-arrival]",
+                                      "Rebuild Primary [app.rebuild-primary]",
+                                      "Swap Primary [app.swap-primary]"])
+            mark = self.command(app, "perform Actions|Late Arrival")
+            self.assertIn("PROBE app action late-arrival", app.stderr.lines()[mark:])
+            actions = actions[:3] + ["  Late Arrival [app.late-arrival]"] + actions[3:]
+            with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:] + actions
+
+            # The host empties its primary menu and fills it again, twice, then gives its
+            # button a new menu, twice.
+            for action in ("rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"):
+                self.command(app, "app-action " + action)
+            out = app.mark("stdout")
+            expected_rows = ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo", "0 ---",
+                             "0 _About Probe App", "0 ---", "0 _Quit"]
+
+            def views():
+                """The mirror's tree, and the rows of the primary menu as GTK has them (the
+                smaller menu's rows come first: it is packed at the start)."""
+                mark = self.command(app, "tree", "menu-button-rows")
+                rows = [line[len("PROBE row "):] for line in app.stderr.lines()[mark:]
+                        if line.startswith("PROBE row 0 ")]
+                return self.block(app, start=mark), rows[rows.index("0 ---"):]
+
+            deadline = time.monotonic() + LINE_TIMEOUT
+            tree, rows = views()
+            while (tree, rows) != (with_suite, expected_rows) and time.monotonic() < deadline:
+                time.sleep(0.1)
+                tree, rows = views()
+            # The submenu once, where the mirror says, in the menu GTK shows.
+            self.assertEqual(tree, with_suite)
+            self.assertEqual(rows, expected_rows)
+            mark = self.command(app, "perform Probe App|Mirabo|About Mirabo",
+                                "perform Probe App|Close")
+            self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+            self.assertActions(app, out, ["close"])
+            # GTK 3's popover menus keep the pages of submenus nested in a removed row or
+            # section and warn when a submenu of the same title comes again (the host's
+            # rebuild took the suite's section away); anything else is the mirror's doing.
+            complaints = [line for line in app.stderr.matching(r"-(CRITICAL|WARNING) \*\*")
+                          if "Duplicate child name in GtkStack" not in line]
+            self.assertEqual(complaints, [])
+            self.assertAlive(app)
 
     # ----------------------------------------------------------------- no menus
 

@@ -152,6 +152,12 @@ void HostItemPeer::refreshEnabled() {
     }
 }
 
+void HostItemPeer::refreshActionEnabled() {
+    if (modelRow_ && !action_.empty() && !item_.isSeparatorItem()) {
+        applyEnabled(actionEnabled(action_).value_or(false));
+    }
+}
+
 void HostItemPeer::refreshHidden() {
     if (widget_) {
         item_.setHidden(!gtk_widget_get_visible(widget_));

@@ -71,6 +71,33 @@ void restoreOwnItems(Menu& root) {
     }
 }
 
+// Whether a row of the model shows this own item of the mirror.
+bool showsOwnItem(const ModelEntry& entry, ItemPeer* peer) {
+    if (auto* section = dynamic_cast<OwnSectionPeer*>(peer)) {
+        return entry.boundary && G_MENU_MODEL(section->section()) == entry.section;
+    }
+    if (auto* row = dynamic_cast<OwnModelItemPeer*>(peer)) {
+        return !entry.boundary && ((entry.submenu && entry.submenu == row->submenuModel()) ||
+                                   entry.action == row->detailedAction());
+    }
+    return false;
+}
+
+// Whether the host took an own item the mirror had put into its model away: the item was
+// placed, and no row of the model shows it any more (the row itself, or the section of the
+// suite's that holds it, is gone).
+bool droppedByHost(ItemPeer& peer, const std::vector<ModelEntry>& entries) {
+    auto* row = dynamic_cast<OwnModelItemPeer*>(&peer);
+    if (!row && !dynamic_cast<OwnSectionPeer*>(&peer)) {
+        return false;
+    }
+    if (row && !row->placement()) {
+        return false;  // never placed: nothing the host could drop
+    }
+    return std::none_of(entries.begin(), entries.end(),
+                        [&](const ModelEntry& entry) { return showsOwnItem(entry, &peer); });
+}
+
 int indexIn(const std::vector<MenuItem*>& items, const MenuItem* item) {
     auto found = std::find(items.begin(), items.end(), item);
     return found == items.end() ? -1 : static_cast<int>(found - items.begin());
@@ -89,6 +116,9 @@ HostMenuPeer::HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model)
 HostMenuPeer::~HostMenuPeer() {
     if (reattachSource_) {
         g_source_remove(reattachSource_);
+    }
+    if (restoreSource_) {
+        g_source_remove(restoreSource_);
     }
     unwatchModel();
     if (shell_) {
@@ -111,6 +141,10 @@ void HostMenuPeer::attach(GtkMenuShell* shell) {
 
 void HostMenuPeer::followMenubars() {
     followsMenubars_ = true;
+}
+
+void HostMenuPeer::restoreOwnItemsBelow() {
+    restoreOwnItems(menu_);
 }
 
 MenuPtr HostMenuPeer::mirrorShell(GtkMenuShell* shell, const std::string& title,
@@ -431,6 +465,23 @@ void HostMenuPeer::modelChanged() {
         return;  // the suite's own row went in or out
     }
     unwatchModel();
+    // The suite's rows the host dropped (a host that rebuilds its menu empties it first) leave
+    // the toolkit menu for now and go back at their places once the host is done.
+    std::vector<ModelEntry> entries = flattenModel(model_);
+    for (int i = static_cast<int>(shadow_.size()) - 1; i >= 0; --i) {
+        MenuItem* item = shadow_[static_cast<std::size_t>(i)];
+        ItemPeer* peer = itemPeerOf(item);
+        if (peer && droppedByHost(*peer, entries)) {
+            lost_.insert(lost_.begin(), LostItem{item->selfAs<MenuItem>(), i});
+            ++quietRemoves_;
+            menu_.removeItemAtIndex(i);
+        }
+    }
+    if (!lost_.empty() && !restoreSource_) {
+        // Not from inside the host's change: the other watchers of the model must see it
+        // as the host made it before the suite's rows go in again.
+        restoreSource_ = g_idle_add(&HostMenuPeer::onRestoreLost, this);
+    }
     // The host's rows are put in afresh, around the suite's items.
     for (int i = static_cast<int>(shadow_.size()) - 1; i >= 0; --i) {
         ItemPeer* peer = itemPeerOf(shadow_[static_cast<std::size_t>(i)]);
@@ -443,16 +494,7 @@ void HostMenuPeer::modelChanged() {
     for (const ModelEntry& entry : shownRows(flattenModel(model_), separators_)) {
         if (entry.own) {
             for (std::size_t j = 0; j < shadow_.size(); ++j) {
-                ItemPeer* peer = itemPeerOf(shadow_[j]);
-                bool same = false;
-                if (auto* section = dynamic_cast<OwnSectionPeer*>(peer)) {
-                    same = entry.boundary && G_MENU_MODEL(section->section()) == entry.section;
-                } else if (auto* row = dynamic_cast<OwnModelItemPeer*>(peer)) {
-                    same = !entry.boundary &&
-                           ((entry.submenu && entry.submenu == row->submenuModel()) ||
-                            entry.action == row->detailedAction());
-                }
-                if (same) {
+                if (showsOwnItem(entry, itemPeerOf(shadow_[j]))) {
                     cursor = static_cast<int>(j) + 1;
                     break;
                 }
@@ -464,6 +506,36 @@ void HostMenuPeer::modelChanged() {
         menu_.insertItem(item, cursor++);
     }
     watchModel();
+}
+
+gboolean HostMenuPeer::onRestoreLost(gpointer self) {
+    auto* peer = static_cast<HostMenuPeer*>(self);
+    peer->restoreSource_ = 0;
+    gtkGuard("Showing the suite's items again", [&] { peer->restoreLost(); });
+    return G_SOURCE_REMOVE;
+}
+
+void HostMenuPeer::restoreLost() {
+    std::vector<LostItem> lost;
+    lost.swap(lost_);
+    for (const LostItem& entry : lost) {
+        if (entry.item->menu()) {
+            continue;  // put somewhere else meanwhile
+        }
+        // Its old row may still sit in a section of the suite's that the host unlinked: it
+        // goes with the old peer, and going in anew (not quietly) makes the row again.
+        dematerialize(*entry.item);
+        menu_.insertItem(entry.item, std::min(entry.index, menu_.numberOfItems()));
+    }
+}
+
+bool HostMenuPeer::rowIsInModel(ItemPeer& peer) {
+    if (!model_) {
+        return true;  // no model to look in: the row is taken for this menu's
+    }
+    std::vector<ModelEntry> entries = flattenModel(model_);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ModelEntry& entry) { return showsOwnItem(entry, &peer); });
 }
 
 // ------------------------------------------------------------------ changes from the suite
@@ -484,7 +556,7 @@ void HostMenuPeer::itemInserted(int index) {
         return;
     }
     recordOwnItem(item, menu_, index);
-    if (peer && isModelBound() && stillShown(*peer)) {
+    if (peer && isModelBound() && stillShown(*peer) && rowIsInModel(*peer)) {
         return;  // a row in a model that outlived the widgets that showed it
     }
     if (peer) {
@@ -521,6 +593,15 @@ void HostMenuPeer::itemRemoved(int index) {
 }
 
 void HostMenuPeer::needsUpdate() {
+    if (!shell_ && model_) {
+        // Rows no widget shows: GTK keeps no sensitivity for them, their actions tell.
+        for (MenuItem* item : std::vector<MenuItem*>(shadow_)) {
+            if (auto* peer = dynamic_cast<HostItemPeer*>(itemPeerOf(item))) {
+                peer->refreshActionEnabled();
+            }
+        }
+        return;
+    }
     if (!shell_ || !GTK_IS_MENU(shell_) || gtk_widget_get_visible(GTK_WIDGET(shell_))) {
         return;  // only closed popup menus fill themselves; an open one is full already
     }

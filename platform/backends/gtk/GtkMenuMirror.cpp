@@ -86,6 +86,77 @@ void interceptActivations() {
     g_signal_override_class_handler("activate", GTK_TYPE_MENU_ITEM, G_CALLBACK(onMenuItemActivate));
 }
 
+// Follows the header bar's primary menu button: a host that gives the button another menu
+// has that menu mirrored in place of the old one (the first row of the mirrored root), and
+// the suite's items go back into it. Lives as long as the button.
+class PrimaryMenuFollower {
+public:
+    PrimaryMenuFollower(GtkWidget* button, GMenu* root, std::string title)
+        : button_(button), root_(G_MENU(g_object_ref(root))), title_(std::move(title)) {
+        g_signal_connect(button_, "notify::menu-model", G_CALLBACK(&PrimaryMenuFollower::onNotify),
+                         this);
+    }
+    ~PrimaryMenuFollower() {
+        if (idle_) {
+            g_source_remove(idle_);
+        }
+        g_object_unref(root_);
+    }
+    PrimaryMenuFollower(const PrimaryMenuFollower&) = delete;
+    PrimaryMenuFollower& operator=(const PrimaryMenuFollower&) = delete;
+
+    // Attaches a follower to the button; it goes with the button.
+    static void attach(GtkWidget* button, GMenu* root, const std::string& title) {
+        g_object_set_data_full(G_OBJECT(button), "mirabo-primary-follower",
+                               new PrimaryMenuFollower(button, root, title), [](gpointer self) {
+                                   delete static_cast<PrimaryMenuFollower*>(self);
+                               });
+    }
+
+private:
+    static void onNotify(GObject*, GParamSpec*, gpointer self) {
+        auto* follower = static_cast<PrimaryMenuFollower*>(self);
+        if (!follower->idle_) {
+            // Once the host has finished with its button.
+            follower->idle_ = g_idle_add(&PrimaryMenuFollower::onIdle, follower);
+        }
+    }
+
+    static gboolean onIdle(gpointer self) {
+        auto* follower = static_cast<PrimaryMenuFollower*>(self);
+        follower->idle_ = 0;
+        gtkGuard("Mirroring another primary menu", [&] { follower->follow(); });
+        return G_SOURCE_REMOVE;
+    }
+
+    void follow() {
+        GMenuModel* model = gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button_));
+        GMenuModel* shown =
+            g_menu_model_get_n_items(G_MENU_MODEL(root_)) > 0
+                ? g_menu_model_get_item_link(G_MENU_MODEL(root_), 0, G_MENU_LINK_SUBMENU)
+                : nullptr;
+        bool same = shown == model;
+        if (shown) {
+            g_object_unref(shown);
+        }
+        if (!model || same) {
+            return;  // no menu to show, or the same one
+        }
+        // The root mirror hears the change and mirrors the new menu under the same title.
+        g_menu_remove(root_, 0);
+        g_menu_insert_submenu(root_, 0, title_.c_str(), model);
+        MenuPtr menu = mirroredRoot.lock();
+        if (auto* peer = menu ? dynamic_cast<HostMenuPeer*>(menu->peer()) : nullptr) {
+            peer->restoreOwnItemsBelow();
+        }
+    }
+
+    GtkWidget* button_;  // not owned: the follower lives on it
+    GMenu* root_;        // owned reference
+    std::string title_;
+    guint idle_ = 0;
+};
+
 MenuPtr buildMirror() {
     if (MenuPtr existing = mirroredRoot.lock()) {
         return existing;
@@ -97,22 +168,40 @@ MenuPtr buildMirror() {
         if (auto* peer = dynamic_cast<HostMenuPeer*>(root->peer())) {
             peer->followMenubars();
         }
-    } else if (GTK_IS_APPLICATION(g_application_get_default())) {
+    } else if (GtkApplication* application = hostApplication()) {
         // Without a menubar widget the application's models are what a menubar would show:
-        // the application menu under the application's name, then the menubar's menus.
-        GtkApplication* application = GTK_APPLICATION(g_application_get_default());
+        // the application menu under the application's name, then the menubar's menus. An
+        // application with neither shows its menus in its header bar: the primary menu
+        // stands for the application menu there (it is where users look for the application's
+        // commands), and the actions no menu shows come under a menu of their own.
         GMenuModel* appMenu = gtk_application_get_app_menu(application);
         GMenuModel* menubar = gtk_application_get_menubar(application);
+        GtkWindow* window = nullptr;
+        if (!appMenu && !menubar) {
+            window = primaryMenuWindow();
+            appMenu = primaryMenuModel(window);
+        }
         if (!appMenu && !menubar) {
             return nullptr;
         }
         GMenu* combined = g_menu_new();
+        const char* name = g_get_application_name();
+        std::string title = name ? name : g_get_prgname() ? g_get_prgname() : "";
         if (appMenu) {
-            const char* name = g_get_application_name();
-            g_menu_append_submenu(combined, name ? name : g_get_prgname(), appMenu);
+            g_menu_append_submenu(combined, title.c_str(), appMenu);
+        }
+        if (window) {
+            PrimaryMenuFollower::attach(primaryMenuButton(window), combined, title);
         }
         if (menubar) {
             g_menu_append_section(combined, nullptr, menubar);
+        }
+        if (window) {
+            GMenu* actions = unshownActionsMenu(application, window, {appMenu});
+            if (g_menu_model_get_n_items(G_MENU_MODEL(actions)) > 0) {
+                g_menu_append_submenu(combined, "Actions", G_MENU_MODEL(actions));
+            }
+            g_object_unref(actions);
         }
         root = HostMenuPeer::mirrorModel(G_MENU_MODEL(combined), "", false);
         g_object_unref(combined);

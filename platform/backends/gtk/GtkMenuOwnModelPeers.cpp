@@ -230,9 +230,23 @@ void OwnModelItemPeer::changed() {
 void OwnModelItemPeer::showInHost() {
     MenuPtr menu = item_->menu();
     auto* host = menu ? dynamic_cast<HostMenuPeer*>(menu->peer()) : nullptr;
-    if (host && lookOf(*item_) != shown_) {
-        host->ownModelItemChanged(*item_);
+    if (!host) {
+        return;
     }
+    RowLook now = lookOf(*item_);
+    if (now == shown_) {
+        return;
+    }
+    if (!host->showsRowIcons()) {
+        // Only the icon changed, and nothing that shows this model shows icons: making the
+        // row again would only make a popover build its pages again.
+        RowLook sameIcon = now;
+        sameIcon.image = shown_.image;
+        if (sameIcon == shown_) {
+            return;
+        }
+    }
+    host->ownModelItemChanged(*item_);
 }
 
 void OwnModelItemPeer::submenuChanged() {

@@ -70,9 +70,17 @@ public:
     std::optional<ModelEntry> entryOf(const MenuItem* item);
     // Puts an own item again at its place after it changed (title, submenu, key).
     void ownModelItemChanged(MenuItem& item);
+    // Whether what shows this menu's rows shows their icons. A model no menu widget of the
+    // host shows is shown by popovers (header-bar menus, whose plain rows have no icons) or
+    // by nothing; and GTK 3's popovers keep the pages of submenus nested in a row that is
+    // made again, so such a row is not made again for its icon alone.
+    bool showsRowIcons() const { return shell_ != nullptr; }
     // For the main menu: when its menubar goes, mirror the next window's menubar in its place
     // and put the suite's items back there.
     void followMenubars();
+    // Puts the suite's items that lost their menu (the host replaced it) back into the menus
+    // of the same titles below this one, at their indexes.
+    void restoreOwnItemsBelow();
 
 private:
     HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model);
@@ -93,6 +101,10 @@ private:
     void childInserted(GtkWidget* child);
     void childRemoved(GtkWidget* child);
     void modelChanged();
+    void restoreLost();
+    // Whether an own item's row is in this menu's model (and not in one the host dropped).
+    bool rowIsInModel(ItemPeer& peer);
+    static gboolean onRestoreLost(gpointer self);
     void watchModel();
     void unwatchModel();
 
@@ -117,6 +129,14 @@ private:
     bool separators_ = true;
     bool followsMenubars_ = false;
     guint reattachSource_ = 0;
+    // The suite's items whose rows the host dropped from its model, with their indexes, until
+    // they go back in.
+    struct LostItem {
+        MenuItemPtr item;
+        int index;
+    };
+    std::vector<LostItem> lost_;
+    guint restoreSource_ = 0;
     // Insertions and removals the mirror makes in the toolkit menu because GTK changed: their
     // callbacks must not go back into GTK.
     int quietInserts_ = 0;
@@ -145,6 +165,8 @@ public:
     void refreshHidden();
     void refreshState();
     void refreshSubmenu();
+    // A row of a model that no widget shows: reads whether its action can be performed now.
+    void refreshActionEnabled();
 
     // Sets the toolkit item from GTK (the peer callback that follows is swallowed).
     void applyTitle(const std::string& title);

@@ -53,9 +53,12 @@ int stateOfWidget(GtkWidget* item);
 std::vector<GtkWidget*> childrenOf(GtkMenuShell* shell);
 // The position of a child among its shell's children, or -1.
 int positionInShell(GtkMenuShell* shell, GtkWidget* child);
-// The first menubar inside a window, also one the window keeps as an internal child.
+// Every menubar inside a window, also one the window keeps as an internal child, in order.
+std::vector<GtkWidget*> menubarsOf(GtkWidget* window);
+// The window's main menubar, the one that holds the application's standard menus (the rule
+// is written where it is made, in GtkMenuMainBar.cpp), or null.
 GtkWidget* findMenubar(GtkWidget* window);
-// The menubar of the host's first toplevel window that has one, or null.
+// The main menubar of the host's first toplevel window that has one, or null.
 GtkWidget* firstHostMenubar();
 // The menubar (or other shell that is not a popup menu) at the root of the menus above an
 // item or shell, following submenus up to the items they hang from.
@@ -143,6 +146,23 @@ bool isOwnAction(const std::string& detailedAction);
 bool activateDetailedAction(const std::string& detailed);
 // Whether the action a detailed name gives can be performed now; none when it is not found.
 std::optional<bool> actionEnabled(const std::string& detailed);
+// The primary menu of a window without a menubar: the model of the header bar's menu button
+// with the primary-menu icon, else of the menu button whose menu holds the most; or null.
+GMenuModel* primaryMenuModel(GtkWindow* window);
+// The menu button that shows it, or null.
+GtkWidget* primaryMenuButton(GtkWindow* window);
+// The window whose primary menu stands for the host's main menu: the application's active
+// window if it has one, else the first toplevel that has one; or null.
+GtkWindow* primaryMenuWindow();
+// The title an action's name gives in the actions menu: "select-all" is "Select All",
+// "go_to_line" is "Go To Line".
+std::string actionTitle(const std::string& name);
+// A new menu of the application's and the window's actions that none of the given menus
+// (nor their submenus) shows and that take no parameter, titled after their names
+// ("win.select-all" is "Select All"), kept in step as actions come and go; the caller owns
+// it.
+GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
+                          const std::vector<GMenuModel*>& shownMenus);
 // The host's GtkApplication, or null.
 GtkApplication* hostApplication();
 // The active toplevel window of the host, or null.

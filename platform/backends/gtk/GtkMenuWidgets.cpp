@@ -24,18 +24,6 @@ GtkWidget* firstLabelIn(GtkWidget* widget) {
     return found;
 }
 
-void findMenubarIn(GtkWidget* widget, gpointer data) {
-    auto* found = static_cast<GtkWidget**>(data);
-    if (*found) {
-        return;
-    }
-    if (GTK_IS_MENU_BAR(widget)) {
-        *found = widget;
-    } else if (GTK_IS_CONTAINER(widget)) {
-        // forall, not foreach: a GtkApplicationWindow keeps its menubar as an internal child.
-        gtk_container_forall(GTK_CONTAINER(widget), findMenubarIn, data);
-    }
-}
 }  // namespace
 
 WritingToGtk::WritingToGtk() {
@@ -197,12 +185,6 @@ int positionInShell(GtkMenuShell* shell, GtkWidget* child) {
     return -1;
 }
 
-GtkWidget* findMenubar(GtkWidget* window) {
-    GtkWidget* found = nullptr;
-    findMenubarIn(window, &found);
-    return found;
-}
-
 GtkWidget* firstHostMenubar() {
     GtkWidget* found = nullptr;
     GList* toplevels = gtk_window_list_toplevels();
@@ -334,8 +316,15 @@ void resolveAction(const std::string& detailed, ResolvedAction& resolved) {
     }
     if (prefix == "app" && application) {
         resolved.group = G_ACTION_GROUP(application);
-    } else if (prefix == "win" && GTK_IS_APPLICATION_WINDOW(window)) {
-        resolved.group = G_ACTION_GROUP(window);
+    } else if (prefix == "win") {
+        // While one of the suite's panels is active (the mnemonic panel hands its choice on as
+        // it closes), the window actions are those of the application window last active.
+        if (!GTK_IS_APPLICATION_WINDOW(window) && GTK_IS_APPLICATION(application)) {
+            window = gtk_application_get_active_window(GTK_APPLICATION(application));
+        }
+        if (GTK_IS_APPLICATION_WINDOW(window)) {
+            resolved.group = G_ACTION_GROUP(window);
+        }
     } else if (window) {
         resolved.group = gtk_widget_get_action_group(GTK_WIDGET(window), prefix.c_str());
     }
