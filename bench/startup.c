@@ -84,7 +84,7 @@ static void report(GdkFrameClock* clock, gpointer data) {
 // the frame clock, which a newly shown window asks for): the mark is set once the frame clock
 // has finished painting.
 static gboolean onMap(GSignalInvocationHint* hint, guint count, const GValue* values,
-                       gpointer data) {
+                      gpointer data) {
     (void)hint;
     (void)data;
     GObject* object = count > 0 ? g_value_get_object(&values[0]) : NULL;
