@@ -31,10 +31,7 @@ bool hasBackend() {
 
 void setBackend(std::unique_ptr<Backend> b) {
     current() = std::move(b);
-}
-
-double now() {
-    return backend().now();
+    setClockSource(current() ? +[] { return current()->now(); } : nullptr);
 }
 
 }  // namespace tk
