@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite
+from bench_support import ROOT, Built, homes_with_and_without_suite
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 GOAL_MS = 20.0
@@ -56,7 +56,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("activation-bench", dbus=True) as session:
-        probe = compile_probe(folder, "stall.c")
+        probe = built.probe("stall")
         home = homes_with_and_without_suite(folder, built)["installed"]
         count = args.snippets
         write_globals(home, count)

@@ -1,5 +1,5 @@
-"""What the whole-process benchmarks share: the built pieces they run, the probe modules they
-compile, and the homes they start hosts in."""
+"""What the whole-process benchmarks share: the built pieces they run (the probe modules
+among them, built by CMake in <build>/bench/probes), and the homes they start hosts in."""
 
 import os
 import shutil
@@ -17,6 +17,7 @@ class Built:
 
     def __init__(self, build):
         build = os.path.abspath(build)
+        self.build = build
         self.loader = os.path.join(build, "stage", "lib", "libmirabo-loader.so")
         self.bundle = os.path.join(build, "stage", "Mirabo.bundle")
         self.sample_host = os.path.join(build, "samples", "host", "mirabo-sample-host")
@@ -25,20 +26,18 @@ class Built:
             if not os.path.exists(path):
                 sys.exit(f"missing {path}: build the project first (cmake --build {build})")
 
+    def probe(self, name):
+        """The probe module built from bench/<name>.c."""
+        path = os.path.join(self.build, "bench", "probes", f"{name}-probe.so")
+        if not os.path.exists(path):
+            sys.exit(f"missing {path}: build the probes first "
+                     f"(cmake --build {self.build} --target bench-probes)")
+        return path
+
     def install(self, home):
         """Installs the suite in a home as a user would have it."""
         shutil.copytree(self.bundle, os.path.join(home, "Library", "InputManagers", "Mirabo",
                                                   "Mirabo.bundle"), symlinks=True)
-
-
-def compile_probe(folder, source):
-    """Compiles a probe GTK module from bench/<source> into the folder; answers its path."""
-    probe = os.path.join(folder, os.path.splitext(source)[0] + "-probe.so")
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "gtk+-3.0"], check=True,
-                           capture_output=True, text=True).stdout.split()
-    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe,
-                    os.path.join(ROOT, "bench", source), *flags], check=True)
-    return probe
 
 
 def make_home(folder, name):
@@ -60,6 +59,12 @@ def run_probed(session, argv, modules, home, marker, extra=None, timeout=60):
     """Runs a host with the modules until it ends, and answers the fields of the first line
     of its error output that starts with the marker, and the monotonic microsecond at which
     it was spawned. A probe module ends the process once it has reported."""
+    lines, start = run_probed_lines(session, argv, modules, home, marker, extra, timeout)
+    return lines[0], start
+
+
+def run_probed_lines(session, argv, modules, home, marker, extra=None, timeout=60):
+    """Like run_probed, but answers the fields of every line that starts with the marker."""
     env = session.env(modules=modules, extra={"HOME": home, "NO_AT_BRIDGE": "1", **(extra or {})})
     start = time.monotonic_ns() // 1000
     process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -70,8 +75,9 @@ def run_probed(session, argv, modules, home, marker, extra=None, timeout=60):
         process.kill()
         process.communicate()
         raise RuntimeError(f"{argv[0]} did not finish within {timeout} s")
-    for line in err.decode("utf-8", "replace").splitlines():
-        if line.startswith(marker):
-            return line.split(), start
+    lines = [line.split() for line in err.decode("utf-8", "replace").splitlines()
+             if line.startswith(marker)]
+    if lines:
+        return lines, start
     raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
                        err.decode("utf-8", "replace")[-2000:])

@@ -3,7 +3,7 @@
 
 Starts the host under Xvfb again and again, alternating two set-ups in the same run: without
 the suite, and with the suite installed (its default activation table, so that pointer
-motion matches nothing and goes on to the host). A probe module (bench/eventcost.c, compiled
+motion matches nothing and goes on to the host). A probe module (bench/eventcost.c, built
 here) puts input events into GDK's queue one at a time and lets the main loop dispatch each;
 it reports the processor time per event. Two kinds: pointer motion over the host's text view,
 and key presses (press and release of the Right arrow key, which carries the function-key
@@ -21,7 +21,7 @@ import statistics
 import sys
 import tempfile
 
-from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite, run_probed
+from bench_support import ROOT, Built, homes_with_and_without_suite, run_probed
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 GOAL_PERCENT = 10.0
@@ -77,7 +77,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("event-cost-bench", dbus=True) as session:
-        probe = compile_probe(folder, "eventcost.c")
+        probe = built.probe("eventcost")
         homes = homes_with_and_without_suite(folder, built)
         setups = {"plain": ([probe], homes["bare"]),
                   "suite": ([probe, built.loader], homes["installed"])}

@@ -7,7 +7,7 @@
  * carries the function-key flag, so the suite asks its shortcuts about every press). It
  * prints one line to stderr and ends the process:
  *   EVENT-PROBE <kind> <events> cpu-ns <per event> wall-ns <per event> suite <yes|no>
- * Compiled by bench/event_cost.py; not part of the product. */
+ * Built with the benchmarks (bench-probes), for bench/event_cost.py; not part of the product. */
 #define _GNU_SOURCE
 #include <gtk/gtk.h>
 #include <link.h>

@@ -4,10 +4,13 @@
 Starts a host many times under Xvfb, alternating three set-ups in the same run: without any
 module ("plain"), with the suite installed and no snippets ("suite"), and with the suite and
 a host snippets file of N entries ("suite + N snippets"). The probe module of
-bench/startup.py reports when the first window is up and the main loop idle. Prints the
-medians and what the list costs on top of the suite.
+bench/startup.py reports when the first frame is painted, and the processor time used by
+then and --settle milliseconds later (the suite builds its menus after the first frame, so
+the list's cost shows in the settled figure). Prints the medians and what the list costs on
+top of the suite.
 
     bench/long_lists.py [--build BUILD_DIR] [--runs N] [--snippets N] [--hosts mousepad]
+                        [--settle MS]
 
 The goal: 10,000 snippets cost under 100 ms of start-up work (processor time) in mousepad."""
 
@@ -19,7 +22,7 @@ import statistics
 import sys
 import tempfile
 
-from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite, run_probed
+from bench_support import ROOT, Built, homes_with_and_without_suite, run_probed_lines
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
 GOAL_MS = 100.0
@@ -35,10 +38,15 @@ def write_snippets(home, process, count):
         plistlib.dump(entries, file, fmt=plistlib.FMT_BINARY)
 
 
-def measure(session, argv, modules, home):
-    """Milliseconds to the first window, and milliseconds of processor time until then."""
-    fields, start = run_probed(session, argv, modules, home, "STARTUP-PROBE up ", timeout=600)
-    return (int(fields[2]) - start) / 1000.0, int(fields[6]) / 1000.0
+def measure(session, argv, modules, home, settle_ms):
+    """Milliseconds to the first frame, and milliseconds of processor time once settled."""
+    lines, start = run_probed_lines(session, argv, modules, home, "STARTUP-PROBE ",
+                                    extra={"STARTUP_PROBE_SETTLE_MS": str(settle_ms)},
+                                    timeout=600)
+    marks = {fields[1]: fields for fields in lines}
+    if "up" not in marks or "settled" not in marks:
+        raise RuntimeError(f"{argv[0]}: incomplete probe report {lines}")
+    return (int(marks["up"][2]) - start) / 1000.0, int(marks["settled"][6]) / 1000.0
 
 
 def main():
@@ -47,6 +55,8 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--snippets", type=int, default=10000)
     parser.add_argument("--hosts", default="mousepad")
+    parser.add_argument("--settle", type=int, default=1500,
+                        help="milliseconds after the first frame for the processor time")
     args = parser.parse_args()
 
     built = Built(args.build)
@@ -57,7 +67,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("long-lists-bench", dbus=True) as session:
-        probe = compile_probe(folder, "startup.c")
+        probe = built.probe("startup")
         homes = homes_with_and_without_suite(folder, built)
         failed = False
         for host in args.hosts.split(","):
@@ -72,15 +82,15 @@ def main():
             }
             results = {setup: [] for setup in setups_order}
             for setup in setups_order:  # warm-up, not counted
-                measure(session, argv, *setups[setup])
+                measure(session, argv, *setups[setup], args.settle)
             for _ in range(args.runs):
                 for setup in setups_order:
-                    results[setup].append(measure(session, argv, *setups[setup]))
+                    results[setup].append(measure(session, argv, *setups[setup], args.settle))
             print(f"{host} ({args.runs} runs each, medians)")
             for setup in setups_order:
                 ms = statistics.median(r[0] for r in results[setup])
                 cpu = statistics.median(r[1] for r in results[setup])
-                print(f"  {setup:24} start-up {ms:9.1f} ms   processor {cpu:9.1f} ms")
+                print(f"  {setup:24} start-up {ms:9.1f} ms   processor (settled) {cpu:9.1f} ms")
             rounds = list(zip(results["suite"], results[listed]))
             extra_ms = statistics.median(l[0] - s[0] for s, l in rounds)
             extra_cpu = statistics.median(l[1] - s[1] for s, l in rounds)

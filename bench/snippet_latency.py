@@ -17,10 +17,9 @@ import argparse
 import os
 import statistics
 import sys
-import tempfile
 import time
 
-from bench_support import ROOT, Built, compile_probe
+from bench_support import ROOT, Built
 from gesture_helpers import FakeInput
 from harness import Session
 from suite_helpers import menu_keys, wait_tree
@@ -44,10 +43,9 @@ def main():
     built = Built(args.build)
     text = snippet_text()
     latencies = []
-    with tempfile.TemporaryDirectory() as folder, \
-            Session("snippet-latency", dbus=True) as session, \
+    with Session("snippet-latency", dbus=True) as session, \
             FakeInput(session.display) as fake:
-        probe = compile_probe(folder, "insertprobe.c")
+        probe = built.probe("insertprobe")
         built.install(session.home)
         write_definitions(session.home, "mousepad", "TextSnippets", [(text, "Big", "")])
         app = session.start(["mousepad"], name="mousepad", modules=[probe, built.loader],

@@ -2,34 +2,61 @@
 """Start-up cost of the suite inside real GTK3 applications.
 
 Starts mousepad and the sample host many times under Xvfb, alternating three set-ups in the
-same run: without any module, with the loader but no bundle installed, and with the suite
-installed. A probe module (bench/startup.c, compiled here) reports when the first window is up
-and the main loop idle, with the resident memory at that moment. Prints the medians and the
-suite's extra cost against the plain start.
+same run: without any module ("plain"), with the loader but no bundle installed ("loader
+only"), and with the suite installed ("suite"; --bundle installs another bundle instead, such
+as the end-to-end tests' stand-in). The probe module (bench/startup.c, built with the
+benchmarks) is loaded first in every set-up and reports:
+  - start-up: from spawning to the first window being up (mapped, drawn, the main loop idle);
+  - processor time and resident memory at that moment;
+  - init: how long the modules between two copies of the probe took to load and initialise
+    (the loader's own cost, its scan and the bundle's load step included), which a busy
+    machine disturbs less than the whole start;
+  - settled: processor time and resident memory --settle milliseconds after the first frame,
+    so work put off until after it still counts.
+Prints the medians and the extra cost against the plain start (median of the differences
+within each round, which cancels most of what other work on the machine does to the times).
 
     bench/startup.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
+                     [--bundle BUNDLE_DIR] [--settle MS]
+or: cmake --build <build> --target bench-startup
 
-The goals: under 15 ms extra start-up time and under 3 MB extra resident memory."""
+The goals, in mousepad: at most +5 ms start-up time and processor time, at most +1.5 MB
+resident."""
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
 
-from bench_support import ROOT, Built, compile_probe, homes_with_and_without_suite, run_probed
-from harness import Session  # bench_support puts the end-to-end helpers on the path
+from bench_support import ROOT, Built, homes_with_and_without_suite, make_home, run_probed_lines
+from harness import E2ETestCase, Session  # bench_support puts the end-to-end helpers on the path
 
 SETUPS = ("plain", "loader only", "suite")
-GOAL_MS = 15.0
-GOAL_MB = 3.0
+GOAL_MS = 5.0
+GOAL_CPU_MS = 5.0
+GOAL_MB = 1.5
+# What each run reports, in order.
+COLUMNS = ("start-up ms", "cpu ms", "rss MB", "init ms", "settled cpu ms", "settled rss MB")
 
 
-def measure(session, argv, modules, home):
-    """Milliseconds from spawning to the first window being up, the resident kilobytes, and
-    the milliseconds of processor time the process used until then."""
-    fields, start = run_probed(session, argv, modules, home, "STARTUP-PROBE up ")
-    return (int(fields[2]) - start) / 1000.0, int(fields[4]), int(fields[6]) / 1000.0
+def measure(session, argv, modules, home, settle_ms):
+    """The columns above for one start of the host."""
+    lines, start = run_probed_lines(session, argv, modules, home, "STARTUP-PROBE ",
+                                    extra={"STARTUP_PROBE_SETTLE_MS": str(settle_ms)})
+    marks = {}
+    inits = []
+    for fields in lines:
+        if fields[1] == "init":
+            inits.append(int(fields[2]))
+        else:
+            marks[fields[1]] = fields
+    if len(inits) != 2 or "up" not in marks or "settled" not in marks:
+        raise RuntimeError(f"{argv[0]}: incomplete probe report {lines}")
+    up, settled = marks["up"], marks["settled"]
+    return ((int(up[2]) - start) / 1000.0, int(up[6]) / 1000.0, int(up[4]) / 1024.0,
+            (inits[1] - inits[0]) / 1000.0, int(settled[6]) / 1000.0, int(settled[4]) / 1024.0)
 
 
 def main():
@@ -37,6 +64,9 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--hosts", default="mousepad,sample-host")
+    parser.add_argument("--bundle", help="bundle folder to install instead of the suite")
+    parser.add_argument("--settle", type=int, default=1000,
+                        help="milliseconds after the first frame for the settled figures")
     args = parser.parse_args()
 
     built = Built(args.build)
@@ -45,12 +75,19 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("startup-bench", dbus=True) as session:
-        probe = compile_probe(folder, "startup.c")
-        homes = homes_with_and_without_suite(folder, built)
+        probe = built.probe("startup")
+        # A second file, so that GTK opens and initialises the probe a second time.
+        second_probe = os.path.join(folder, "startup-probe-second.so")
+        shutil.copyfile(probe, second_probe)
+        if args.bundle:
+            homes = {"bare": make_home(folder, "bare"), "installed": make_home(folder, "other")}
+            E2ETestCase.install_bundle(homes["installed"], os.path.normpath(args.bundle))
+        else:
+            homes = homes_with_and_without_suite(folder, built)
         setups = {
-            "plain": ([probe], homes["bare"]),
-            "loader only": ([probe, built.loader], homes["bare"]),
-            "suite": ([probe, built.loader], homes["installed"]),
+            "plain": ([probe, second_probe], homes["bare"]),
+            "loader only": ([probe, built.loader, second_probe], homes["bare"]),
+            "suite": ([probe, built.loader, second_probe], homes["installed"]),
         }
 
         failed = False
@@ -59,28 +96,30 @@ def main():
             results = {setup: [] for setup in SETUPS}
             # One warm-up run of each, not counted: caches and first-run files.
             for setup in SETUPS:
-                measure(session, argv, *setups[setup])
+                measure(session, argv, *setups[setup], args.settle)
             for _ in range(args.runs):
                 for setup in SETUPS:
-                    results[setup].append(measure(session, argv, *setups[setup]))
-            print(f"{host} ({args.runs} runs each, medians)")
+                    results[setup].append(measure(session, argv, *setups[setup], args.settle))
+            print(f"{host} ({args.runs} runs each, medians; settled = {args.settle} ms after "
+                  f"the first frame)")
+            print("  " + " " * 12 + "".join(f"{c:>16}" for c in COLUMNS))
             for setup in SETUPS:
-                ms = statistics.median(r[0] for r in results[setup])
-                kb = statistics.median(r[1] for r in results[setup])
-                cpu = statistics.median(r[2] for r in results[setup])
-                print(f"  {setup:12} start-up {ms:8.1f} ms   processor {cpu:7.1f} ms   "
-                      f"resident {kb / 1024:7.1f} MB")
-            # Runs of one round follow each other, so their differences cancel most of what
-            # other work on the machine does to the times.
+                medians = [statistics.median(r[i] for r in results[setup])
+                           for i in range(len(COLUMNS))]
+                print(f"  {setup:12}" + "".join(f"{m:16.2f}" for m in medians))
+            for setup in SETUPS[1:]:
+                rounds = list(zip(results["plain"], results[setup]))
+                extra = [statistics.median(s[i] - p[i] for p, s in rounds)
+                         for i in range(len(COLUMNS))]
+                print(f"  {'+' + setup:12}" + "".join(f"{e:+16.2f}" for e in extra))
             rounds = list(zip(results["plain"], results["suite"]))
-            extra_ms = statistics.median(s[0] - p[0] for p, s in rounds)
-            extra_cpu = statistics.median(s[2] - p[2] for p, s in rounds)
-            extra_mb = statistics.median(s[1] - p[1] for p, s in rounds) / 1024
-            ok = extra_ms < GOAL_MS and extra_mb < GOAL_MB
-            failed = failed or not ok
-            print(f"  suite extra (median of the rounds' differences): start-up {extra_ms:+.1f} ms "
-                  f"(goal < {GOAL_MS:g}), processor {extra_cpu:+.1f} ms, resident "
-                  f"{extra_mb:+.2f} MB (goal < {GOAL_MB:g})  {'ok' if ok else 'OVER GOAL'}")
+            extra_ms, extra_cpu, extra_mb = (
+                statistics.median(s[i] - p[i] for p, s in rounds) for i in range(3))
+            if host == "mousepad":
+                ok = extra_ms <= GOAL_MS and extra_cpu <= GOAL_CPU_MS and extra_mb <= GOAL_MB
+                failed = failed or not ok
+                print(f"  goals (start-up <= +{GOAL_MS:g} ms, processor <= +{GOAL_CPU_MS:g} ms, "
+                      f"resident <= +{GOAL_MB:g} MB): {'ok' if ok else 'OVER GOAL'}")
         return 1 if failed else 0
 
 

@@ -6,9 +6,6 @@
 #include "bundle/MiraboShortcuts.h"
 #include "platform/foundation/Log.h"
 
-tk::EventPtr FlickwellRealEvent;
-std::int32_t MiraboIndex;
-
 namespace {
 
 // After the exchange these names reach the host's own implementations.
@@ -205,7 +202,7 @@ void miraboHostSendEvent(const tk::EventPtr& event) {
         return;
     }
     static const tk::Sel plain = tk::sel("sendEvent:");
-    tk::App().send(MiraboMouseHandling::isActivated() ? kHostSendEvent : plain, {tk::Value(event)});
+    tk::App().send(MiraboInterceptionsInstalled ? kHostSendEvent : plain, {tk::Value(event)});
 }
 
 tk::Point miraboGestureStartPoint(const tk::Application&) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bundle/MiraboActivationState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
@@ -17,17 +18,6 @@
 // starts the matching action of MiraboMouseHandler; key presses with Command or Function,
 // and presses of further mouse buttons, go to the shortcuts component first. Everything
 // else reaches the host unchanged, exactly once.
-
-// The copy of the most recently dequeued mouse event; null when the last dequeue gave no
-// event or one that is not a mouse event.
-extern tk::EventPtr FlickwellRealEvent;
-// Position in the activation table of the entry that matched last; written by every scan.
-extern std::int32_t MiraboIndex;
-
-// The modifier keys that take part in activation, and those that make a key press a
-// candidate for a menu shortcut.
-constexpr std::uint32_t MiraboActivationMask = 0x9e0000;
-constexpr std::uint32_t MiraboShortcutMask = 0x900000;
 
 // Adds the operations to the runtime class "Application". More calls have no effect.
 void installMiraboApplicationAdditions();

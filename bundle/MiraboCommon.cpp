@@ -1,8 +1,8 @@
 #include "bundle/MiraboCommon.h"
 
-#include "bundle/Mirabo.h"
 #include "bundle/MiraboCommonUI.h"
 #include "bundle/MiraboMenuItemAdditions.h"
+#include "bundle/MiraboSettingsDirectory.h"
 #include "bundle/MiraboUtils.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
@@ -99,7 +99,7 @@ MiraboSettingsPtr MiraboCommon::readGlobalFile(bool exists) {
 }
 
 std::string MiraboCommon::globalSettingsFileName() {
-    return tk::appendPathComponent(Mirabo::settingsDirectory(),
+    return tk::appendPathComponent(miraboSettingsDirectory(),
                                    "Mirabo" + componentName() + ".plist");
 }
 
@@ -117,7 +117,7 @@ void MiraboCommon::setGlobalLockWait(std::chrono::milliseconds wait) {
 }
 
 std::string MiraboCommon::appSpecificSettingsFileName() {
-    return tk::appendPathComponent(Mirabo::settingsDirectory(),
+    return tk::appendPathComponent(miraboSettingsDirectory(),
                                    tk::App().processName() + componentName() + ".plist");
 }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bundle/Mirabo.h"
 #include "bundle/MiraboGestureFeedbackView.h"
 #include "bundle/MiraboImageFactory.h"
 #include "bundle/MiraboMouseHandling.h"
+#include "bundle/MiraboSettingsDirectory.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -57,7 +57,7 @@ std::shared_ptr<MiraboDefaults> MiraboDefaults::initForMenuItem(const tk::MenuIt
 }
 
 std::string MiraboDefaults::globalDefaultsFileName() const {
-    return tk::appendPathComponent(Mirabo::settingsDirectory(), "MiraboDefaults.plist");
+    return tk::appendPathComponent(miraboSettingsDirectory(), "MiraboDefaults.plist");
 }
 
 bool MiraboDefaults::readDefaults() {

@@ -14,12 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "util/ZU_MX.h"
 
-std::shared_ptr<MiraboMouseHandling> MiraboMouseHandler;
-tk::Point MiraboGestureStartPoint;
-
 namespace {
-bool gActivated = false;
-
 void registerGestureMethods(tk::Class* cls);
 }  // namespace
 
@@ -44,15 +39,15 @@ TK_DEFINE_CLASS(MiraboMouseHandling, "MiraboMouseHandling", tk::Object, {
 })
 
 bool MiraboMouseHandling::isActivated() {
-    return gActivated;
+    return MiraboInterceptionsInstalled;
 }
 
 void MiraboMouseHandling::activate() {
     MiraboMouseHandler = selfAs<MiraboMouseHandling>();
     feedbackWindow_.reset();
     miraboGesturesCursor_.reset();
-    if (!gActivated) {
-        gActivated = true;
+    if (!MiraboInterceptionsInstalled) {
+        MiraboInterceptionsInstalled = true;
         installMiraboApplicationAdditions();
         installMiraboMenuAdditions();
         tk::Class* application = tk::Application::staticClass();

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "bundle/MiraboActivationState.h"
 #include "bundle/MiraboGestureFeedbackWindow.h"
 #include "platform/foundation/Timer.h"
 #include "platform/runtime/Object.h"
@@ -131,12 +132,3 @@ private:
     std::weak_ptr<tk::Cursor> miraboGesturesCursor_;
     std::unordered_set<tk::Sel> missingActions_;
 };
-
-// The receiver of every action of the activation table, set by activate(). Held strongly:
-// nothing else keeps the handler alive.
-extern std::shared_ptr<MiraboMouseHandling> MiraboMouseHandler;
-// Screen point where the current or last gesture began.
-extern tk::Point MiraboGestureStartPoint;
-// Window number carried by every synthetic scroll-wheel event: that of the tracking
-// window, 0 when there is none.
-extern std::int32_t MiraboTargetWindowNum;

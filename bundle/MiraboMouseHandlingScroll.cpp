@@ -17,8 +17,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-std::int32_t MiraboTargetWindowNum = 0;
-
 namespace {
 
 // Event types over bits 0 to 27: those that end the tracking (any press or release of a

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "bundle/MiraboMouseHandling.h"
+#include "bundle/MiraboActivationState.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Window.h"
 

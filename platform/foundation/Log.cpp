@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/runtime/RuntimeMessages.h"
+
 namespace tk {
 
 namespace {
@@ -18,6 +20,9 @@ LogSink& sink() {
     static auto* s = new LogSink;
     return *s;
 }
+// The runtime's messages (it sits below the log) come here whenever the log is linked in.
+const bool kRuntimeMessagesLogged = (setRuntimeMessageSink(&log), true);
+
 std::string processNameForLog() {
     std::ifstream comm("/proc/self/comm");
     std::string name;

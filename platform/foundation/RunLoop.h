@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Timer.h"
 
 namespace tk {
@@ -15,9 +16,6 @@ inline const std::string EventTrackingRunLoopMode = "NSEventTrackingRunLoopMode"
 
 constexpr double DistantFuture = std::numeric_limits<double>::infinity();
 constexpr double DistantPast = -std::numeric_limits<double>::infinity();
-
-// Seconds on the backend's clock: monotonic in the GTK backend, virtual in the headless one.
-double now();
 
 // The main thread's run loop: timers per mode. Waiting for input belongs to the
 // application (Application::nextEvent), which fires the timers of the mode it runs in;

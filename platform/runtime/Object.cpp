@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/foundation/Log.h"
+#include "platform/runtime/RuntimeMessages.h"
 
 namespace tk {
 
@@ -43,7 +43,8 @@ bool Object::respondsToSelector(Sel sel) const {
 Value Object::send(Sel sel, Args args) {
     const Method* m = sel.isNull() ? nullptr : getClass()->lookup(sel);
     if (!m) {
-        log("*** -[" + getClass()->name() + " " + sel.name() + "]: unrecognized selector");
+        runtimeMessage("*** -[" + getClass()->name() + " " + sel.name() +
+                       "]: unrecognized selector");
         return Value();
     }
     // No reference is taken for the call: implementations removed from a class are kept

@@ -33,10 +33,7 @@ bool hasBackend() {
 
 void setBackend(std::unique_ptr<Backend> b) {
     current() = std::move(b);
-}
-
-double now() {
-    return backend().now();
+    setClockSource(current() ? +[] { return current()->now(); } : nullptr);
 }
 
 void Backend::beginSheet(const AlertSpec& alert, Window&, std::function<void(int)> done) {

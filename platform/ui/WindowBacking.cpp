@@ -20,6 +20,22 @@ bool inWholePixels(const Rect& r) {
     return whole(r.origin.x) && whole(r.origin.y) && whole(r.size.width) && whole(r.size.height);
 }
 
+// cairo's largest image side.
+constexpr int kMaxSide = 32767;
+
+// Room to spare beside a side that grew: half the new length, within cairo's limit.
+int spare(bool grew, int length, int otherSpare) {
+    if (!grew) {
+        return 0;
+    }
+    return std::max(0, std::min(length / 2, kMaxSide - length - otherSpare));
+}
+
+void clearTo(cairo_t* cr, const Color& bg) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha > 0 ? bg.alpha : 0.0);
+}
+
 }  // namespace
 
 WindowBacking::WindowBacking(PixelCount pixels) : pixels_(pixels) {}
@@ -33,6 +49,12 @@ void WindowBacking::discard() {
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
     }
+    if (store_) {
+        cairo_surface_destroy(store_);
+        store_ = nullptr;
+    }
+    x_ = 0;
+    y_ = 0;
 }
 
 int WindowBacking::width() const {
@@ -47,13 +69,30 @@ bool WindowBacking::isCurrent(const Window& window) const {
     return surface_ && window.frame() == drawnFrame_;
 }
 
+void WindowBacking::showPart(int x, int y, int w, int h) {
+    if (surface_) {
+        cairo_surface_destroy(surface_);
+    }
+    x_ = x;
+    y_ = y;
+    if (x == 0 && y == 0 && w == cairo_image_surface_get_width(store_) &&
+        h == cairo_image_surface_get_height(store_)) {
+        surface_ = cairo_surface_reference(store_);
+        return;
+    }
+    const int stride = cairo_image_surface_get_stride(store_);
+    unsigned char* data = cairo_image_surface_get_data(store_) + y * stride + x * 4;
+    surface_ = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+}
+
 void WindowBacking::drawAll(Window& window) {
     const Size size = window.frame().size;
     const int w = pixels_(size.width);
     const int h = pixels_(size.height);
-    if (!surface_ || width() != w || height() != h) {
+    if (!surface_ || store_ != surface_ || width() != w || height() != h) {
         discard();
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        store_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        surface_ = cairo_surface_reference(store_);
     }
     drawnFrame_ = window.frame();
     cairo_t* cr = cairo_create(surface_);
@@ -73,30 +112,69 @@ bool WindowBacking::followFrame(Window& window) {
     }
     const int w = pixels_(frame.size.width);
     const int h = pixels_(frame.size.height);
-    cairo_surface_t* grown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Columns newly on the left, and rows newly on top (rows count down from the top, so that
+    // is how far the top edge rose); negative where the window shrank.
+    const int dx = static_cast<int>(drawnFrame_.origin.x - frame.origin.x);
+    const int dy = static_cast<int>((frame.origin.y + frame.size.height) -
+                                    (drawnFrame_.origin.y + drawnFrame_.size.height));
+    const int oldW = width();
+    const int oldH = height();
+    const Color& bg = window.backgroundColor();
+    const int x = x_ - dx;
+    const int y = y_ - dy;
+    if (x >= 0 && y >= 0 && x + w <= cairo_image_surface_get_width(store_) &&
+        y + h <= cairo_image_surface_get_height(store_)) {
+        // The store has room: the kept pixels stay, what is newly inside gets the background.
+        showPart(x, y, w, h);
+        cairo_t* cr = cairo_create(surface_);
+        clearTo(cr, bg);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, 0, 0, w, h);
+        const int keptLeft = std::max(0, dx);
+        const int keptTop = std::max(0, dy);
+        const int keptRight = std::min(w, dx + oldW);
+        const int keptBottom = std::min(h, dy + oldH);
+        if (keptRight > keptLeft && keptBottom > keptTop) {
+            cairo_rectangle(cr, keptLeft, keptTop, keptRight - keptLeft, keptBottom - keptTop);
+        }
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        drawnFrame_ = frame;
+        return true;
+    }
+    const bool left = dx > 0;
+    const bool right =
+        frame.origin.x + frame.size.width > drawnFrame_.origin.x + drawnFrame_.size.width;
+    const bool top = dy > 0;
+    const bool bottom = frame.origin.y < drawnFrame_.origin.y;
+    const int spareLeft = spare(left, w, 0);
+    const int spareRight = spare(right, w, spareLeft);
+    const int spareTop = spare(top, h, 0);
+    const int spareBottom = spare(bottom, h, spareTop);
+    cairo_surface_t* grown = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, w + spareLeft + spareRight, h + spareTop + spareBottom);
     if (cairo_surface_status(grown) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(grown);
         return false;
     }
-    // Rows count down from the top, so the shift down is how far the top edge rose.
-    const double dx = drawnFrame_.origin.x - frame.origin.x;
-    const double dy =
-        (frame.origin.y + frame.size.height) - (drawnFrame_.origin.y + drawnFrame_.size.height);
     cairo_t* cr = cairo_create(grown);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_translate(cr, spareLeft, spareTop);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
     // A new bitmap starts transparent, so a clear background needs no pass of its own.
-    const Color& bg = window.backgroundColor();
     if (bg.alpha > 0) {
-        cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
+        clearTo(cr, bg);
         cairo_paint(cr);
     }
-    cairo_rectangle(cr, dx, dy, width(), height());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, dx, dy, oldW, oldH);
     cairo_clip(cr);
     cairo_set_source_surface(cr, surface_, dx, dy);
     cairo_paint(cr);
     cairo_destroy(cr);
     discard();
-    surface_ = grown;
+    store_ = grown;
+    showPart(spareLeft, spareTop, w, h);
     drawnFrame_ = frame;
     return true;
 }

@@ -19,6 +19,13 @@ class Window;
 // background. That needs a frame in whole pixels before and after; otherwise the window is
 // drawn whole. Example: a 10 x 6 window at (100, 100) that grows to 20 x 6 at (90, 100)
 // keeps its pixels in columns 10 to 19 of the new bitmap.
+//
+// A window that grows point by point (the gesture trail) would copy its whole bitmap at every
+// step, so the pixels live in a larger store: the window's bitmap is a rectangle of it, and a
+// frame that still fits only moves that rectangle (the kept pixels stay where they are in the
+// store) and clears what is newly inside. A frame that does not fit gets a new store with room
+// to spare on the sides it grew towards, half the new size again, so a growing window copies
+// its pixels a logarithmic number of times. A whole drawing starts a store of the exact size.
 class WindowBacking {
 public:
     // How a backend turns a frame's width or height into whole pixels.
@@ -45,9 +52,15 @@ public:
 
 private:
     bool followFrame(Window& window);
+    // Points surface_ at the w x h rectangle of the store whose top left is (x, y).
+    void showPart(int x, int y, int w, int h);
 
     PixelCount pixels_;
+    _cairo_surface* store_ = nullptr;
+    // The window's bitmap: a rectangle of the store, sharing its pixels.
     _cairo_surface* surface_ = nullptr;
+    int x_ = 0;  // where surface_ starts in the store
+    int y_ = 0;
     Rect drawnFrame_;
 };
 

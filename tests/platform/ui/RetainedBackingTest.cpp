@@ -92,6 +92,70 @@ TEST_F(RetainedBackingTest, KeptPixelsStayOnScreenWhenTheFrameGrowsByWholePixels
     }
 }
 
+// The kept pixels live in a store with room to spare, so a shrunk window that grows again
+// finds old pixels beside it: what comes back inside must be the background, not them.
+TEST_F(RetainedBackingTest, PixelsLeftBesideAShrunkWindowDoNotComeBack) {
+    struct Case {
+        const char* name;
+        tk::Rect grown;      // first growth: the store gets room to spare
+        tk::Rect shrunk;     // then smaller, inside what was drawn red
+        int freshX, freshY;  // once regrown to `grown`: a pixel outside `shrunk`
+    };
+    const Case cases[] = {
+        {"right then back", tk::makeRect(100, 100, 20, 10), tk::makeRect(100, 100, 10, 10), 15, 5},
+        {"left then back", tk::makeRect(90, 100, 20, 10), tk::makeRect(100, 100, 10, 10), 2, 5},
+        {"up and down", tk::makeRect(100, 95, 10, 20), tk::makeRect(100, 100, 10, 10), 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = show(tk::makeRect(100, 100, 10, 10), true);
+        window_->setFrame(c.grown);
+        view->displayRect(view->bounds());  // red all over
+        window_->setFrame(c.shrunk);
+        view->displayRect(tk::makeRect(0, 0, 1, 1));
+        view->color = tk::Color::whiteColor();
+        window_->setFrame(c.grown);
+        view->displayRect(tk::makeRect(0, 0, 1, 1));
+        EXPECT_EQ(pixel(c.freshX, c.freshY), 0u);
+        EXPECT_EQ(pixel(0, static_cast<int>(c.grown.size.height) - 1), kWhite);
+    }
+}
+
+// A trail grows one step at a time in every direction; each step keeps every earlier pixel
+// where it was on the screen, whether or not the store had room.
+TEST_F(RetainedBackingTest, ManySmallGrowthsKeepEveryPixelInPlace) {
+    auto view = show(tk::makeRect(100, 100, 4, 4), true);  // white all over
+    double x = 100, y = 100, w = 4, h = 4;
+    for (int step = 0; step < 40; ++step) {
+        switch (step % 4) {
+            case 0:
+                w += 3;
+                break;  // right
+            case 1:
+                x -= 2;
+                w += 2;
+                break;  // left
+            case 2:
+                h += 3;
+                break;  // up
+            default:
+                y -= 2;
+                h += 2;
+                break;  // down
+        }
+        window_->setFrame(tk::makeRect(x, y, w, h));
+        view->displayRect(tk::makeRect(0, 0, 0.5, 0.5));  // the bottom-left pixel
+        // The first 4 x 4 white square, at screen (100..103, 100..103), stays put.
+        const int left = static_cast<int>(100 - x);
+        const int topRow = static_cast<int>((y + h) - 104);
+        ASSERT_EQ(pixel(left, topRow), kWhite) << "step " << step;
+        ASSERT_EQ(pixel(left + 3, topRow + 3), kWhite) << "step " << step;
+        ASSERT_EQ(pixel(left + 4, topRow), 0u) << "step " << step;
+    }
+    EXPECT_EQ(pixel(0, static_cast<int>(h) - 1), kRed);
+    EXPECT_EQ(pixel(static_cast<int>(w) - 1, 0), 0u);
+}
+
 TEST_F(RetainedBackingTest, AFrameOffThePixelGridDrawsTheWholeWindow) {
     auto view = show(tk::makeRect(100, 100, 10, 10), true);
     window_->setFrame(tk::makeRect(99.5, 100, 11, 10));

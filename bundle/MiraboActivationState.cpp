@@ -1,0 +1,8 @@
+#include "bundle/MiraboActivationState.h"
+
+bool MiraboInterceptionsInstalled = false;
+std::shared_ptr<MiraboMouseHandling> MiraboMouseHandler;
+tk::EventPtr FlickwellRealEvent;
+std::int32_t MiraboIndex;
+tk::Point MiraboGestureStartPoint;
+std::int32_t MiraboTargetWindowNum = 0;
