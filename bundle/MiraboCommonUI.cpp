@@ -2,15 +2,14 @@
 
 TK_DEFINE_CLASS(MiraboCommonUI, "MiraboCommonUI", tk::Object)
 
-MiraboCommonUI::MiraboCommonUI(MiraboSettingsPtr settings, MiraboCommon& delegate)
-    : settings_(std::move(settings)),
-      // A component made outside a shared pointer simply has no delegate to call back.
-      delegate_(std::static_pointer_cast<MiraboCommon>(delegate.weak_from_this().lock())) {}
+MiraboCommonUI::MiraboCommonUI(MiraboSettingsPtr settings,
+                               const std::shared_ptr<MiraboEditorDelegate>& delegate)
+    : settings_(std::move(settings)), delegate_(delegate) {}
 
 MiraboCommonUI::~MiraboCommonUI() = default;
 
-std::shared_ptr<MiraboCommonUI> MiraboCommonUI::initWithSettings(const MiraboSettingsPtr& settings,
-                                                                 MiraboCommon& delegate) {
+std::shared_ptr<MiraboCommonUI> MiraboCommonUI::initWithSettings(
+    const MiraboSettingsPtr& settings, const std::shared_ptr<MiraboEditorDelegate>& delegate) {
     return tk::make<MiraboCommonUI>(settings, delegate);
 }
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "bundle/MiraboCommon.h"
+#include "bundle/MiraboEditorDelegate.h"
 #include "bundle/MiraboSettings.h"
 #include "platform/runtime/Object.h"
 
@@ -18,17 +18,19 @@ class MiraboCommonUI : public tk::Object {
 public:
     // initWithSettings:delegate:. The editor keeps the definitions; it only refers to the
     // component, which owns the editor.
-    MiraboCommonUI(MiraboSettingsPtr settings, MiraboCommon& delegate);
+    MiraboCommonUI(MiraboSettingsPtr settings,
+                   const std::shared_ptr<MiraboEditorDelegate>& delegate);
     ~MiraboCommonUI() override;
 
-    static std::shared_ptr<MiraboCommonUI> initWithSettings(const MiraboSettingsPtr& settings,
-                                                            MiraboCommon& delegate);
+    static std::shared_ptr<MiraboCommonUI> initWithSettings(
+        const MiraboSettingsPtr& settings, const std::shared_ptr<MiraboEditorDelegate>& delegate);
     // The class an editor type stands for, as a component's uiClass() answers it. The
     // editor type needs a static initWithSettings(settings, delegate).
     template <class Editor>
     static MiraboUIClass uiClassOf() {
         return [](const MiraboSettingsPtr& settings,
-                  MiraboCommon& delegate) -> std::shared_ptr<MiraboCommonUI> {
+                  const std::shared_ptr<MiraboEditorDelegate>& delegate)
+                   -> std::shared_ptr<MiraboCommonUI> {
             return Editor::initWithSettings(settings, delegate);
         };
     }
@@ -45,7 +47,7 @@ public:
     bool isVisible() const { return visible_; }
     bool isClosed() const { return closed_; }
     const MiraboSettingsPtr& settings() const { return settings_; }
-    std::shared_ptr<MiraboCommon> delegate() const { return delegate_.lock(); }
+    std::shared_ptr<MiraboEditorDelegate> delegate() const { return delegate_.lock(); }
     // How many definitions the editor showed at its last display.
     std::size_t displayedCount() const { return displayedCount_; }
     // How often the list was shown, so that a change underneath can be seen to reach it.
@@ -53,7 +55,7 @@ public:
 
 private:
     MiraboSettingsPtr settings_;
-    std::weak_ptr<MiraboCommon> delegate_;
+    std::weak_ptr<MiraboEditorDelegate> delegate_;
     std::size_t displayedCount_ = 0;
     int displayCount_ = 0;
     bool visible_ = false;

@@ -115,7 +115,7 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
                   settingsFile("Mirabo" + c.componentName + ".plist"));
         EXPECT_EQ(component->appSpecificSettingsFileName(),
                   settingsFile("TextEdit" + c.componentName + ".plist"));
-        auto editor = component->uiClass()(component->settings(), *component);
+        auto editor = component->uiClass()(component->settings(), component);
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->getClass()->name(), "MiraboCommonUI");
         EXPECT_EQ(editor->delegate(), component);
