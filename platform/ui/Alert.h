@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Backend.h"
 
 namespace tk {
+
+class Window;
 
 enum AlertStyle : int {
     WarningAlertStyle = 0,
@@ -25,6 +29,18 @@ public:
     void addButtonWithTitle(std::string title) { spec_.buttons.push_back(std::move(title)); }
     const AlertSpec& spec() const { return spec_; }
     int runModal();
+    // Window-modal: shows the alert as a sheet attached to the window and returns at once.
+    // When the user answers, `didEnd` gets the return code: AlertFirstButtonReturn + the
+    // button's index, or RunAbortedResponse when the sheet went away without an answer (its
+    // window closed, say). Without a window it runs as runModal() would and answers at the
+    // next pass of the run loop. Example: alert.beginSheetModalForWindow(panel,
+    // [](int code) { if (code == AlertFirstButtonReturn) ...; });
+    void beginSheetModalForWindow(const std::shared_ptr<Window>& window,
+                                  std::function<void(int returnCode)> didEnd);
+    // The runtime form: the delegate (kept until the end) hears the selector, written like
+    // "alertDidEnd:returnCode:contextInfo:", with (nil, return code, context info).
+    void beginSheetModalForWindow(const std::shared_ptr<Window>& window, const Id& delegate,
+                                  Sel didEndSelector, Value contextInfo);
 
 private:
     AlertSpec spec_;

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/Menu.h"
 
 namespace tk {
 
@@ -35,6 +37,16 @@ void setBackend(std::unique_ptr<Backend> b) {
 
 double now() {
     return backend().now();
+}
+
+void Backend::beginSheet(const AlertSpec& alert, Window&, std::function<void(int)> done) {
+    Timer::scheduledTimer(
+        0, [this, alert, done = std::move(done)](Timer&) { done(runAlert(alert)); }, false);
+}
+
+std::shared_ptr<MenuItem> Backend::popUpMenu(const std::shared_ptr<Menu>&, int, const Rect&,
+                                             Window*) {
+    return nullptr;
 }
 
 }  // namespace tk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,18 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // Answers the index of the chosen button (0 = first), or -1 when dismissed.
     virtual int runAlert(const AlertSpec& alert) = 0;
+    // Shows the alert as a sheet of the window (window-modal: the rest of the application
+    // goes on) and returns at once; `done` is called exactly once, later, with the chosen
+    // button's index or -1 when the sheet went away without one. The default runs the alert
+    // application-modally and answers on the next pass of the run loop.
+    virtual void beginSheet(const AlertSpec& alert, Window& window, std::function<void(int)> done);
+    // Shows the items of a menu from firstItem on (a pull-down leaves out its title item 0)
+    // at the rectangle (screen coordinates, y upward) of a view of the window, and waits
+    // until the user chose an item or dismissed the menu: answers the chosen item (of the
+    // menu or one of its submenus), none when dismissed. Nothing is performed here; the
+    // caller does what the choice means. The default shows nothing and answers none.
+    virtual std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, int firstItem,
+                                                const Rect& screenRect, Window* window);
     virtual std::unique_ptr<WindowPeer> createWindowPeer(Window& window) = 0;
     virtual void setCursor(const std::shared_ptr<Cursor>& /*cursor*/) {}
     // Raw pointer tracking: the pointer stays frozen where it is, and every movement of the

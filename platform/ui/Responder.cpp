@@ -26,4 +26,37 @@ bool Responder::tryToPerform(Sel action, const Value& argument) {
     return false;
 }
 
+namespace {
+// Input passed up a chain that someone rewired into a loop stops after this many steps.
+constexpr int kMaxChainSteps = 64;
+thread_local int chainSteps = 0;
+
+template <class F>
+void passOn(const Responder& r, F&& f) {
+    auto next = r.nextResponder();
+    if (!next || chainSteps >= kMaxChainSteps) {
+        return;
+    }
+    ++chainSteps;
+    f(*next);
+    --chainSteps;
+}
+}  // namespace
+
+void Responder::mouseDown(const Event& e) {
+    passOn(*this, [&](Responder& n) { n.mouseDown(e); });
+}
+void Responder::mouseDragged(const Event& e) {
+    passOn(*this, [&](Responder& n) { n.mouseDragged(e); });
+}
+void Responder::mouseUp(const Event& e) {
+    passOn(*this, [&](Responder& n) { n.mouseUp(e); });
+}
+void Responder::otherMouseDown(const Event& e) {
+    passOn(*this, [&](Responder& n) { n.otherMouseDown(e); });
+}
+void Responder::keyDown(const Event& e) {
+    passOn(*this, [&](Responder& n) { n.keyDown(e); });
+}
+
 }  // namespace tk

@@ -207,4 +207,15 @@ void View::setWindow(const std::shared_ptr<Window>& window) {
     viewDidMoveToWindow();
 }
 
+bool View::performKeyEquivalent(const Event& event) {
+    // A copy: a view answering may change the tree.
+    auto subviews = subviews_;
+    for (const auto& sub : subviews) {
+        if (sub && !sub->isHidden() && sub->performKeyEquivalent(event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace tk

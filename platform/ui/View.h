@@ -65,6 +65,9 @@ public:
     Point convertPointFromWindow(Point p) const;
 
     std::shared_ptr<Responder> nextResponder() const override;
+    // Offered every key press in the view's window before the host's menus: the view itself,
+    // then its subviews in order, until one answers true. The base asks the subviews only.
+    virtual bool performKeyEquivalent(const Event& event);
 
     // Called when the view moves to another window (or none).
     virtual void viewDidMoveToWindow() {}

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/FrameAutosave.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TextField.h"
 
@@ -335,6 +336,9 @@ void Window::orderFront() {
 
 void Window::orderOut() {
     bool wasVisible = visible_;
+    if (wasVisible && !autosaveName_.empty()) {
+        saveFrameUsingName(autosaveName_);
+    }
     visible_ = false;
     if (peer_ && wasVisible) {
         peer_->orderOut();
@@ -361,6 +365,34 @@ void Window::performClose() {
         }
     }
     close();
+}
+
+bool Window::setFrameAutosaveName(std::string name) {
+    autosaveName_ = std::move(name);
+    return !autosaveName_.empty() && setFrameUsingName(autosaveName_);
+}
+
+bool Window::saveFrameUsingName(const std::string& name) const {
+    return saveFrameForName(name, frame_);
+}
+
+bool Window::setFrameUsingName(const std::string& name) {
+    auto saved = savedFrameForName(name);
+    if (!saved) {
+        return false;
+    }
+    Rect frame = *saved;
+    // A window that cannot be resized keeps its size and takes only the place.
+    if (!(style_ & ResizableWindowMask)) {
+        frame.size = frame_.size;
+    }
+    setFrame(frame);
+    return true;
+}
+
+bool Window::performKeyEquivalent(const Event& event) {
+    auto keep = weak_from_this().lock();
+    return visible_ && content_ && content_->performKeyEquivalent(event);
 }
 
 void Window::sendEvent(const Event& event) {
@@ -394,21 +426,49 @@ void Window::sendEvent(const Event& event) {
             if (field && field->isEnabled() && field->isEditable()) {
                 makeFirstResponder(field);
             }
+            if (hit && !field && !std::dynamic_pointer_cast<Button>(hit)) {
+                hit->mouseDown(event);
+            }
+            break;
+        }
+        case LeftMouseDragged: {
+            auto view = mouseDownView_.lock();
+            if (view && !std::dynamic_pointer_cast<TextField>(view) &&
+                !std::dynamic_pointer_cast<Button>(view)) {
+                view->mouseDragged(event);
+            }
             break;
         }
         case LeftMouseUp: {
             // A click is a press and a release on the same button.
+            auto pressed = mouseDownView_.lock();
             auto button = std::dynamic_pointer_cast<Button>(hitView());
-            bool sameView = button && button == mouseDownView_.lock();
+            bool sameView = button && button == pressed;
             mouseDownView_.reset();
             if (sameView) {
                 button->performClick();
+            } else if (pressed && !std::dynamic_pointer_cast<TextField>(pressed) &&
+                       !std::dynamic_pointer_cast<Button>(pressed)) {
+                pressed->mouseUp(event);
+            }
+            break;
+        }
+        case OtherMouseDown: {
+            if (auto hit = hitView()) {
+                hit->otherMouseDown(event);
             }
             break;
         }
         case KeyDown: {
-            auto field = std::dynamic_pointer_cast<TextField>(firstResponder_.lock());
-            if (!field || (event.modifierFlags() & (CommandKeyMask | ControlKeyMask))) {
+            auto responder = firstResponder_.lock();
+            auto field = std::dynamic_pointer_cast<TextField>(responder);
+            if (!field) {
+                if (responder) {
+                    responder->keyDown(event);
+                }
+                break;
+            }
+            if (event.modifierFlags() & (CommandKeyMask | ControlKeyMask)) {
                 break;
             }
             if (Sel command = commandForKey(event.characters())) {

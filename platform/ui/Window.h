@@ -114,9 +114,15 @@ public:
             drawers_.push_back(drawer);
         }
     }
-    // For panels: a frame name under which the host keeps the frame.
-    void setFrameAutosaveName(std::string name) { autosaveName_ = std::move(name); }
+    // A name under which the window's frame is kept between runs (FrameAutosave.h): setting
+    // it takes the frame kept under that name, if any, and from then on the frame is kept
+    // whenever the window is ordered out or closed. "" stops keeping it. Answers whether a
+    // kept frame was applied.
+    bool setFrameAutosaveName(std::string name);
     const std::string& frameAutosaveName() const { return autosaveName_; }
+    // Keeps the frame under the name now / takes the frame kept under it (false if none).
+    bool saveFrameUsingName(const std::string& name) const;
+    bool setFrameUsingName(const std::string& name);
 
     const ViewPtr& contentView() const { return content_; }
     void setContentView(const ViewPtr& view);
@@ -134,8 +140,13 @@ public:
     // Asks the delegate (windowShouldClose:) first, as the close button does.
     void performClose();
 
-    // Dispatches an event to the window's views (the headless backend's host dispatch).
+    // Dispatches an event to the window's views (the headless backend's host dispatch):
+    // presses to the view under the pointer (mouseDown, otherMouseDown), drags and releases
+    // to the view that took the left press, keys to the first responder (keyDown).
     virtual void sendEvent(const Event& event);
+    // Offers a key press to the views (View::performKeyEquivalent); the backends do this
+    // before the host's menus see it. Answers whether a view took it.
+    bool performKeyEquivalent(const Event& event);
     // Screen <-> window coordinates (both y upward).
     Point convertBaseToScreen(Point p) const {
         return {p.x + frame_.origin.x, p.y + frame_.origin.y};

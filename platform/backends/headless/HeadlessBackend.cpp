@@ -7,6 +7,7 @@
 #include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/Task.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
 namespace tk {
@@ -107,14 +108,18 @@ void HeadlessBackend::dispatchToHost(const Event& event) {
     if (hostHandler_) {
         hostHandler_(event);
     }
-    if (event.type() == KeyDown && App().mainMenu() &&
-        App().mainMenu()->performKeyEquivalent(event)) {
-        return;
-    }
     auto w = event.window();
     // A key event the suite made without a window goes to the key window, like typing.
     if (!w && event.isSynthetic() && (event.type() == KeyDown || event.type() == KeyUp)) {
         w = App().keyWindow();
+    }
+    // The views of the window the keys go to are offered a key press before the menus.
+    if (event.type() == KeyDown && w && w->isKeyWindow() && w->performKeyEquivalent(event)) {
+        return;
+    }
+    if (event.type() == KeyDown && App().mainMenu() &&
+        App().mainMenu()->performKeyEquivalent(event)) {
+        return;
     }
     if (w) {
         w->sendEvent(event);
@@ -142,6 +147,50 @@ int HeadlessBackend::runAlert(const AlertSpec& alert) {
     int answer = alertAnswers_.front();
     alertAnswers_.erase(alertAnswers_.begin());
     return answer;
+}
+
+void HeadlessBackend::beginSheet(const AlertSpec& alert, Window&, std::function<void(int)> done) {
+    ++pendingSheets_;
+    scheduleAction(clock_, [this, alert, done = std::move(done)] {
+        --pendingSheets_;
+        done(runAlert(alert));
+    });
+}
+
+std::shared_ptr<MenuItem> HeadlessBackend::popUpMenu(const std::shared_ptr<Menu>& menu,
+                                                     int firstItem, const Rect&, Window*) {
+    if (!menu) {
+        return nullptr;
+    }
+    poppedUp_.push_back(menu);
+    if (popUpAnswers_.empty()) {
+        return nullptr;
+    }
+    std::string path = popUpAnswers_.front();
+    popUpAnswers_.erase(popUpAnswers_.begin());
+    MenuPtr current = menu;
+    MenuItemPtr found;
+    int first = firstItem;
+    std::size_t start = 0;
+    while (current && start <= path.size() && !path.empty()) {
+        std::size_t slash = path.find('/', start);
+        std::string title = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        found = nullptr;
+        for (int i = std::max(0, first); i < current->numberOfItems(); ++i) {
+            auto item = current->itemAtIndex(i);
+            if (!item->isSeparatorItem() && item->title() == title) {
+                found = item;
+                break;
+            }
+        }
+        if (!found || slash == std::string::npos) {
+            break;
+        }
+        current = found->submenu();
+        first = 0;
+        start = slash + 1;
+    }
+    return found;
 }
 
 std::unique_ptr<WindowPeer> HeadlessBackend::createWindowPeer(Window& window) {

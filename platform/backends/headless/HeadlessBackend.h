@@ -63,6 +63,16 @@ public:
     const std::vector<AlertSpec>& alerts() const { return alerts_; }
     // The answer (button index) of the next alert; the first button by default.
     void answerNextAlert(int buttonIndex) { alertAnswers_.push_back(buttonIndex); }
+    // A sheet is recorded with the alerts and answered like them (answerNextAlert), but
+    // only when the application next waits, as a user answers a sheet later.
+    void beginSheet(const AlertSpec& alert, Window& window, std::function<void(int)> done) override;
+    int pendingSheets() const { return pendingSheets_; }
+    // Pop-up menus: each is recorded, and answered by the next scripted choice, a path of
+    // titles within the shown items ("Edit/Copy"); "" or no choice dismisses the menu.
+    std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, int firstItem,
+                                        const Rect& screenRect, Window* window) override;
+    void answerNextPopUpMenu(std::string path) { popUpAnswers_.push_back(std::move(path)); }
+    const std::vector<std::shared_ptr<Menu>>& poppedUpMenus() const { return poppedUp_; }
     std::unique_ptr<WindowPeer> createWindowPeer(Window& window) override;
     void setCursor(const std::shared_ptr<Cursor>& cursor) override;
     const std::vector<std::shared_ptr<Cursor>>& cursorHistory() const { return cursors_; }
@@ -112,6 +122,9 @@ private:
     bool openURLResult_ = true;
     std::vector<AlertSpec> alerts_;
     std::vector<int> alertAnswers_;
+    int pendingSheets_ = 0;
+    std::vector<std::string> popUpAnswers_;
+    std::vector<std::shared_ptr<Menu>> poppedUp_;
     std::vector<std::shared_ptr<Cursor>> cursors_;
     std::vector<std::shared_ptr<const Event>> hostEvents_;
     std::function<void(const Event&)> hostHandler_;
