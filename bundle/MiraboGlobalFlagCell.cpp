@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Bundle.h"
 
-TK_DEFINE_CLASS(MiraboGlobalFlagCell, "MiraboGlobalFlagCell", tk::Object)
+TK_DEFINE_CLASS(MiraboGlobalFlagCell, "MiraboGlobalFlagCell", tk::ButtonCell)
 
 namespace {
 
@@ -29,21 +29,22 @@ const std::shared_ptr<tk::Image>& loadImage(std::shared_ptr<tk::Image>& image,
 
 }  // namespace
 
-MiraboGlobalFlagCell::MiraboGlobalFlagCell() : image_(offImage()), alternateImage_(onImage()) {}
+MiraboGlobalFlagCell::MiraboGlobalFlagCell() {
+    setButtonType(tk::SwitchButton);
+    setImagePosition(tk::ImageOnly);
+    setImage(offImage());
+    setAlternateImage(onImage());
+    setShowsStateBy(tk::ContentsCellMask);
+}
 
 std::shared_ptr<MiraboGlobalFlagCell> MiraboGlobalFlagCell::create() {
     return tk::make<MiraboGlobalFlagCell>();
 }
 
 void MiraboGlobalFlagCell::setObjectValue(const tk::Value& value) {
-    if (!value.isNumber()) {
-        return;
+    if (value.isNumber()) {
+        setState(value.intValue() != 0 ? tk::OnState : tk::OffState);
     }
-    state_ = value.intValue() != 0 ? 1 : 0;
-}
-
-tk::Value MiraboGlobalFlagCell::objectValue() const {
-    return tk::Value(static_cast<std::int64_t>(state_));
 }
 
 std::shared_ptr<tk::Image> MiraboGlobalFlagCell::onImageForSize(tk::Size size) {
@@ -51,8 +52,9 @@ std::shared_ptr<tk::Image> MiraboGlobalFlagCell::onImageForSize(tk::Size size) {
                                                                            : onImageSmall();
 }
 
-void MiraboGlobalFlagCell::drawInteriorWithFrame(tk::Rect frame) {
-    alternateImage_ = onImageForSize(frame.size);
+void MiraboGlobalFlagCell::drawInteriorWithFrame(const tk::Rect& frame, tk::View& view) {
+    setAlternateImage(onImageForSize(frame.size));
+    tk::ButtonCell::drawInteriorWithFrame(frame, view);
 }
 
 std::shared_ptr<tk::Image> MiraboGlobalFlagCell::offImage() {

@@ -56,11 +56,12 @@ TK_DEFINE_CLASS(EntryTarget, "MiraboMenuSelectorCellTarget", tk::Object, {
         "v@:@");
 })
 
-TK_DEFINE_CLASS(MiraboMenuSelectorCell, "MiraboMenuSelectorCell", tk::Object)
+TK_DEFINE_CLASS(MiraboMenuSelectorCell, "MiraboMenuSelectorCell", tk::PopUpButtonCell)
 
 MiraboMenuSelectorCell::MiraboMenuSelectorCell(std::string title, bool pullsDown)
-    : pullsDown_(pullsDown) {
-    (void)title;  // a pull-down shows its placeholder's title instead
+    : tk::PopUpButtonCell(std::move(title), pullsDown) {
+    setFontSize(11.0);
+    setControlSize(tk::SmallControlSize);
     updateMenu();
 }
 
@@ -73,7 +74,7 @@ void MiraboMenuSelectorCell::updateMenu() {
     const tk::MenuPtr& host = tk::App().mainMenu();
     tk::MenuPtr copy = host ? cloneMenu(*host) : tk::Menu::create();
     copy->insertItem(MiraboMenuItem::create("title", tk::Sel(), ""), 0);
-    menu_ = copy;
+    setMenu(copy);
 }
 
 tk::MenuPtr MiraboMenuSelectorCell::cloneMenu(const tk::Menu& hostMenu) {
@@ -118,9 +119,9 @@ tk::Id MiraboMenuSelectorCell::entryTarget() {
     return target;
 }
 
-tk::Value MiraboMenuSelectorCell::objectValue() {
+tk::Value MiraboMenuSelectorCell::objectValue() const {
     std::shared_ptr<MiraboMenuItem>& choice = latestChoice();
-    if (!choice || !menu_ || topMenuOf(*choice) != menu_) {
+    if (!choice || !menu() || topMenuOf(*choice) != menu()) {
         return {};
     }
     tk::Value value{tk::Id(choice)};
@@ -129,7 +130,7 @@ tk::Value MiraboMenuSelectorCell::objectValue() {
 }
 
 void MiraboMenuSelectorCell::setObjectValue(const tk::Value& value) {
-    tk::MenuItemPtr placeholder = menu_ ? menu_->itemAtIndex(0) : nullptr;
+    tk::MenuItemPtr placeholder = menu() ? menu()->itemAtIndex(0) : nullptr;
     if (value.isNil() || !placeholder) {
         return;
     }
@@ -142,12 +143,13 @@ void MiraboMenuSelectorCell::setObjectValue(const tk::Value& value) {
 
 void MiraboMenuSelectorCell::popUpWillOpen() {
     std::shared_ptr<MiraboMenuItem>& choice = latestChoice();
-    if (choice && menu_ && topMenuOf(*choice) == menu_) {
+    if (choice && menu() && topMenuOf(*choice) == menu()) {
         choice.reset();
     }
 }
 
-std::string MiraboMenuSelectorCell::title() const {
-    tk::MenuItemPtr placeholder = menu_ ? menu_->itemAtIndex(0) : nullptr;
-    return placeholder ? placeholder->title() : std::string();
+bool MiraboMenuSelectorCell::userClicked(const tk::Event& event, const tk::Rect& frame,
+                                         tk::View& view) {
+    popUpWillOpen();
+    return tk::PopUpButtonCell::userClicked(event, frame, view);
 }

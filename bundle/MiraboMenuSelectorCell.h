@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bundle/MiraboMenuItem.h"
-#include "platform/runtime/Object.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PopUpButtonCell.h"
 
 // The pull-down cell in which the user picks the host menu item a definition fires. It does
 // not show the host's menus themselves: when it is made it copies the host's whole main menu
@@ -23,7 +23,7 @@
 // answers the recorded entry only when it belongs to this cell's copy, and forgets it once
 // handed out. A pull-down dismissed without a choice therefore stores nothing, and a choice
 // made for one row, or in another editor, never lands in another row.
-class MiraboMenuSelectorCell : public tk::Object {
+class MiraboMenuSelectorCell : public tk::PopUpButtonCell {
     TK_OBJECT(MiraboMenuSelectorCell)
 public:
     // initTextCell:pullsDown:. The editor passes "" and true. Copies the host's menus now.
@@ -47,23 +47,17 @@ public:
 
     // The choice made in this cell's pull-down since the last use, handed out once: the
     // entry, or none (an empty value).
-    tk::Value objectValue();
+    tk::Value objectValue() const override;
     // What the closed cell shows: a menu item shows its path, anything else is taken as a
     // string; none changes nothing.
-    void setObjectValue(const tk::Value& value);
+    void setObjectValue(const tk::Value& value) override;
     // The pull-down is about to open: an earlier, unused choice is no choice for this one.
     void popUpWillOpen();
+    // Opens the pull-down (after forgetting an unused choice, see above).
+    bool userClicked(const tk::Event& event, const tk::Rect& frame, tk::View& view) override;
 
-    const tk::MenuPtr& menu() const { return menu_; }
     // The placeholder's title, which the closed cell shows.
-    std::string title() const;
-    bool pullsDown() const { return pullsDown_; }
-    double fontSize() const { return fontSize_; }
-
-private:
-    tk::MenuPtr menu_;
-    bool pullsDown_ = true;
-    double fontSize_ = 11.0;
+    std::string title() const { return titleShown(); }
 };
 
 using MiraboMenuSelectorCellPtr = std::shared_ptr<MiraboMenuSelectorCell>;

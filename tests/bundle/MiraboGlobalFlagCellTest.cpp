@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/View.h"
 #include "tests/bundle/ComponentTestSupport.h"
 
 namespace {
@@ -43,13 +44,23 @@ TEST_F(MiraboGlobalFlagCellTest, TheFrameChoosesTheGlobe) {
         {"Tiny", {0, 0}, false},
     };
     auto cell = MiraboGlobalFlagCell::create();
+    auto view = tk::make<tk::View>(tk::Rect{});
     cell->setObjectValue(tk::Value(true));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cell->drawInteriorWithFrame({{0, 0}, c.size});
+        cell->drawInteriorWithFrame({{0, 0}, c.size}, *view);
         EXPECT_EQ(cell->shownImage(),
                   c.large ? MiraboGlobalFlagCell::onImage() : MiraboGlobalFlagCell::onImageSmall());
     }
+}
+
+TEST_F(MiraboGlobalFlagCellTest, IsACheckBoxShowingItsStateByTheGlobe) {
+    auto cell = MiraboGlobalFlagCell::create();
+    EXPECT_EQ(cell->buttonType(), tk::SwitchButton);
+    EXPECT_EQ(cell->imagePosition(), tk::ImageOnly);
+    EXPECT_EQ(cell->showsStateBy(), tk::ContentsCellMask);
+    EXPECT_FALSE(cell->image());
+    EXPECT_EQ(cell->alternateImage(), MiraboGlobalFlagCell::onImage());
 }
 
 TEST_F(MiraboGlobalFlagCellTest, OnlyNumbersSetTheState) {
