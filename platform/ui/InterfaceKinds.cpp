@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/InterfaceTableKinds.h"
 #include "platform/ui/InterfaceXml.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
@@ -291,9 +292,14 @@ InterfaceKind containerKind(std::function<Arrangement(const Properties&, std::si
     return k;
 }
 
+std::map<std::string, InterfaceKind>* withTableKinds(std::map<std::string, InterfaceKind>* table) {
+    addTableKinds(*table);
+    return table;
+}
+
 // The kinds the toolkit knows, one row per GTK class.
 std::map<std::string, InterfaceKind>& kinds() {
-    static auto* table = new std::map<std::string, InterfaceKind>{
+    static auto* table = withTableKinds(new std::map<std::string, InterfaceKind>{
         {"GtkMenu", menuKind()},
         {"GtkMenuItem", menuItemKind()},
         {"GtkImageMenuItem", menuItemKind()},
@@ -321,7 +327,7 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkFrame", containerKind(stackedOrFilled)},
         {"GtkScrolledWindow", containerKind(stackedOrFilled)},
         {"GtkViewport", containerKind(stackedOrFilled)},
-    };
+    });
     return *table;
 }
 

@@ -520,10 +520,7 @@ void TableView::mouseUp(const Event& event) {
         if (dropMask_ != 0) {
             performDrop(*drag, dropRow_, dropOperation_);
         }
-        drag_.reset();
-        dropRow_ = -1;
-        dropMask_ = 0;
-        setNeedsDisplay(true);
+        endDrag();
         return;
     }
     if (pressRow_ >= 0 && !(event.modifierFlags() & (CommandKeyMask | ShiftKeyMask))) {
@@ -550,6 +547,10 @@ void TableView::keyDown(const Event& event) {
                    !(c >= 0xF700 && c <= 0xF8FF)) {
             setEditedText(editText_ + event.characters());
         }
+        return;
+    }
+    if (nativeInput_) {
+        keyPassedToNative_ = true;
         return;
     }
     bool extend = (event.modifierFlags() & ShiftKeyMask) != 0;
@@ -675,6 +676,13 @@ unsigned TableView::validateDrop(const DraggingInfo& info, int row,
     }
     setNeedsDisplay(true);
     return mask;
+}
+
+void TableView::endDrag() {
+    drag_.reset();
+    dropRow_ = -1;
+    dropMask_ = 0;
+    setNeedsDisplay(true);
 }
 
 void TableView::setDropRow(int row, TableViewDropOperation operation) {

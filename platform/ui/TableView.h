@@ -184,8 +184,9 @@ public:
     // The drop: answers whether the data source took it. Refused (false) when the last
     // validation refused, or the drag did not start in this table.
     bool performDrop(const DraggingInfo& info, int row, TableViewDropOperation operation);
-    // The drag in progress from this table, if any.
+    // The drag in progress from this table, if any, and its end (dropped or not).
     const DraggingInfoPtr& currentDrag() const { return drag_; }
+    void endDrag();
     // Where a drop would land now (-1 when none proposed).
     int dropRow() const { return dropRow_; }
     TableViewDropOperation dropOperation() const { return dropOperation_; }
@@ -208,6 +209,21 @@ public:
     // Set while a backend mirrors a change the native widget made, so the table does not
     // tell the widget again.
     void setApplyingNativeChange(bool applying) { applyingNative_ = applying; }
+    // A native widget does what the base keyDown() does (moving the selection, starting an
+    // edit) itself: while input is native, the base keyDown() only notes that the key is the
+    // widget's to handle, and the backend asks takeKeyForNativeWidget() after offering it.
+    void setNativeInput(bool native) { nativeInput_ = native; }
+    bool takeKeyForNativeWidget() {
+        bool passed = keyPassedToNative_;
+        keyPassedToNative_ = false;
+        return passed;
+    }
+    // The native widget was clicked at a row and column (-1: none), before the table hears
+    // of what the click does.
+    void setClickedCell(int row, int column) {
+        clickedRow_ = row;
+        clickedColumn_ = column;
+    }
 
 private:
     void notify(Change change);
@@ -247,6 +263,8 @@ private:
     unsigned dropMask_ = 0;
     Observer* observer_ = nullptr;
     bool applyingNative_ = false;
+    bool nativeInput_ = false;
+    bool keyPassedToNative_ = false;
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;
