@@ -19,8 +19,9 @@ constexpr unsigned kDropAboveMask = tk::DragOperationCopy | tk::DragOperationLin
 MiraboCommonUI& editorOf(tk::Object& self) {
     return static_cast<MiraboCommonUI&>(self);
 }
-tk::Value arg(tk::Args a, std::size_t i) {
-    return i < a.size() ? a[i] : tk::Value();
+const tk::Value& arg(tk::Args a, std::size_t i) {
+    static const tk::Value none;
+    return i < a.size() ? a[i] : none;
 }
 int intArg(tk::Args a, std::size_t i) {
     return static_cast<int>(arg(a, i).intValue());
@@ -195,21 +196,18 @@ void MiraboCommonUI::initialize() {
 void MiraboCommonUI::additionalInitialization() {}
 
 bool MiraboCommonUI::setOutlet(const std::string& name, const tk::Id& object) {
-    // A column's identifier is the definition key it shows; the outlet says which.
-    auto column = [&](tk::TableColumnPtr& field, const char* identifier) {
+    // The columns' identifiers (the definition keys they show) come from the file.
+    auto column = [&](tk::TableColumnPtr& field) {
         field = std::dynamic_pointer_cast<tk::TableColumn>(object);
-        if (field && field->identifier().empty()) {
-            field->setIdentifier(identifier);
-        }
     };
     if (name == "panel") {
         panel_ = std::dynamic_pointer_cast<tk::Window>(object);
     } else if (name == "globalFlagTC") {
-        column(globalFlagTC_, "isGlobal");
+        column(globalFlagTC_);
     } else if (name == "menuItemTC") {
-        column(menuItemTC_, "Path");
+        column(menuItemTC_);
     } else if (name == "triggerTC") {
-        column(triggerTC_, "Trigger");
+        column(triggerTC_);
     } else if (name == "gesturePreviewDrawer") {
         gesturePreviewDrawer_ = std::dynamic_pointer_cast<tk::Window>(object);
     } else if (name == "gesturePreview") {
