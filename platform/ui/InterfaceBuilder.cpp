@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InterfaceKinds.h"
 #include "platform/ui/InterfaceLayout.h"
@@ -263,6 +264,9 @@ void Builder::attach(const Id& parent, const Id& child, const InterfaceElement& 
                 if (BuiltView* built = builtView(view.get())) {
                     it->children.push_back(built);
                 }
+                if (auto container = std::dynamic_pointer_cast<ContainerView>(view)) {
+                    container->setWindowBorder(intProp(it->props, "border-width", 0));
+                }
             }
             return;
         }
@@ -273,6 +277,11 @@ void Builder::attach(const Id& parent, const Id& child, const InterfaceElement& 
             BuiltView* childBuilt = builtView(childView.get());
             if (parentBuilt && childBuilt) {
                 parentBuilt->children.push_back(childBuilt);
+            }
+            if (auto container = std::dynamic_pointer_cast<ContainerView>(view);
+                container && childBuilt) {
+                container->setPacking(*childView,
+                                      containerPacking(childBuilt->packing, childBuilt->props));
             }
             return;
         }
@@ -396,6 +405,14 @@ public:
         const Properties& k = built.packing;
         raw->packing = Packing{intProp(k, "x", 0), intProp(k, "y", 0), intProp(k, "left-attach", 0),
                                intProp(k, "top-attach", 0), intProp(k, "width", 1)};
+        auto flag = [](const Properties& props, const char* key) {
+            auto it = props.find(key);
+            return it != props.end() && parseBool(it->second.value).value_or(false);
+        };
+        raw->packing.expand = flag(k, "expand");
+        raw->packing.hexpand = flag(p, "hexpand");
+        raw->packing.vexpand = flag(p, "vexpand");
+        raw->packing.padding = intProp(k, "padding", 0);
         return raw;
     }
     // The frames go to the views parents first, as they were made.

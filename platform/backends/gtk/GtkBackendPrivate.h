@@ -81,6 +81,11 @@ public:
     void beep() override;
     bool openURL(const std::string& url) override;
     int runAlert(const AlertSpec& alert) override;
+    // A GtkMessageDialog transient for the window, modal to it, answered later (GtkSheets.cpp).
+    void beginSheet(const AlertSpec& alert, Window& window, std::function<void(int)> done) override;
+    // A GtkMenu popped up at the rectangle, waited for in a nested loop (GtkPopUpMenus.cpp).
+    std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, int firstItem,
+                                        const Rect& screenRect, Window* window) override;
     std::unique_ptr<WindowPeer> createWindowPeer(Window& window) override;
     // Shows the cursor over the host's windows and the suite's (GtkCursor.cpp).
     void setCursor(const std::shared_ptr<Cursor>& cursor) override;

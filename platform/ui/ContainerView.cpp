@@ -1,0 +1,32 @@
+#include "platform/ui/ContainerView.h"
+
+#include <algorithm>
+
+namespace tk {
+
+TK_DEFINE_CLASS(ContainerView, "ContainerView", View)
+
+ContainerView::ContainerView(Rect frame) : View(frame) {}
+
+ContainerView::Packing ContainerView::packingOf(const View& subview) const {
+    for (const auto& [view, packing] : packings_) {
+        if (view.lock().get() == static_cast<const Object*>(&subview)) {
+            return packing;
+        }
+    }
+    return Packing{};
+}
+
+void ContainerView::setPacking(const View& subview, const Packing& packing) {
+    // Entries of views that are gone make room for new ones.
+    packings_.erase(std::remove_if(packings_.begin(), packings_.end(),
+                                   [&](const auto& entry) {
+                                       auto view = entry.first.lock();
+                                       return !view ||
+                                              view.get() == static_cast<const Object*>(&subview);
+                                   }),
+                    packings_.end());
+    packings_.emplace_back(subview.weak_from_this(), packing);
+}
+
+}  // namespace tk
