@@ -90,3 +90,27 @@ def definitions(home, process, component):
         return []
     with open(path, "rb") as file:
         return [(d.get("Trigger"), d.get("Path"), d.get("isGlobal")) for d in plistlib.load(file)]
+
+
+def table_rows(widgets):
+    """The table's cells grouped into rows, top to bottom, each row left to right."""
+    by_y = {}
+    for w in widgets or []:
+        if w["role"] == "table cell" and w["extents"] and w["extents"][3] > 0:
+            by_y.setdefault(w["extents"][1], []).append(w)
+    return [sorted(row, key=lambda w: w["extents"][0]) for _, row in sorted(by_y.items())]
+
+
+def drag(session, source, target_top):
+    """Drags the row under source to just below the top edge of target_top's extents, one
+    xdotool command per step (a chained command stalls while the drag holds the pointer)."""
+    sx, sy = middle(source)
+    _, ty, _, _ = target_top["extents"]
+    session.run(["xdotool", "mousemove", "--sync", str(sx), str(sy)])
+    time.sleep(0.6)  # longer than a double click, so the press starts a drag
+    session.run(["xdotool", "mousedown", "1"])
+    for step in range(1, 9):
+        session.run(["xdotool", "mousemove", str(sx), str(sy + (ty + 2 - sy) * step // 8)])
+        time.sleep(0.1)
+    session.run(["xdotool", "mouseup", "1"])
+    time.sleep(0.3)
