@@ -119,16 +119,8 @@ MiraboCommonUI::MiraboCommonUI(MiraboSettingsPtr settings,
                                const std::shared_ptr<MiraboEditorDelegate>& delegate)
     : settings_(std::move(settings)), delegate_(delegate) {}
 
-MiraboCommonUI::~MiraboCommonUI() {
-    if (tableView_) {
-        tableView_->setDataSource(nullptr);
-        tableView_->setDelegate(nullptr);
-        tableView_->setDoubleClickDelegate(nullptr);
-    }
-    if (panel_ && panel_->delegate().get() == this) {
-        panel_->setDelegate(nullptr);
-    }
-}
+// The table, the panel and the text area refer to the editor without owning it.
+MiraboCommonUI::~MiraboCommonUI() = default;
 
 std::shared_ptr<MiraboCommonUI> MiraboCommonUI::initWithSettings(
     const MiraboSettingsPtr& settings, const std::shared_ptr<MiraboEditorDelegate>& delegate) {
