@@ -128,12 +128,15 @@ class MnemonicEditorTest(E2ETestCase):
         session.focus(editor)
         return editor, widgets
 
-    def test_a_picked_item_a_globe_and_a_drag_reorder_in_the_sample_host(self):
+    def test_pick_globe_and_drag_in_the_sample_host_seen_by_another_host(self):
         with self.session(dbus=True) as session:
             install_suite(session.home)
             argv = [self.sample_host()]
             process = process_name(argv[0])
             write_definitions(session.home, process, "Mnemonics", [("File/New Window", "nw", "")])
+            # Another host runs meanwhile; it learns of global definitions when it is activated.
+            other = self.start_host(session, ["mousepad"], "mousepad")
+            other_window = session.wait_window("Mousepad$", other)
             app = self.start_host(session, argv, "sample-host")
             window = session.wait_window("^Sample Host$", app)
 
@@ -174,6 +177,14 @@ class MnemonicEditorTest(E2ETestCase):
             self.assertEqual([(t, p) for t, p, _ in definitions(session.home, "Mirabo",
                                                                 "Mnemonics")],
                              [("sa", "Edit/Select All")])
+
+            # The other host, once active, lists the global definition in its editor.
+            session.focus(other_window)
+            _, widgets = self.open_editor(session, other, other_window)
+            self.assertIsNotNone(wait_widgets(session, other, "Define Mnemonics",
+                                              lambda w: "sa" in cells(w)),
+                                 "the other host does not list the global definition")
+            self.assertEqual(other.stderr.matching(TROUBLE), [])
 
             # The mnemonic panel fires the picked item.
             tree = wait_tree(session, app, lambda t: item_path(t, "Mnemonic Panel\u2026"))
