@@ -8,6 +8,17 @@ TK_DEFINE_CLASS(ContainerView, "ContainerView", View)
 
 ContainerView::ContainerView(Rect frame) : View(frame) {}
 
+bool ContainerView::layOutForWindowContent(Size contentSize) {
+    if (!windowLayout_) {
+        return false;
+    }
+    if (!(contentSize == laidOutFor_)) {
+        laidOutFor_ = contentSize;
+        windowLayout_(contentSize);
+    }
+    return true;
+}
+
 ContainerView::Packing ContainerView::packingOf(const View& subview) const {
     for (const auto& [view, packing] : packings_) {
         if (view.lock().get() == static_cast<const Object*>(&subview)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,7 +14,9 @@ namespace tk {
 // each subview is packed (what GTK calls packing, plus the subview's own alignment, expand
 // flags and margins), so that a backend with a layout of its own (GTK) can make a real
 // container and lay the window out itself; the views' frames then follow the backend's
-// allocations. The headless backend keeps the frames the interface file's layout gave.
+// allocations. The headless backend uses the interface file's own layout, again whenever
+// the window's size changes (setWindowLayout); frames the program sets itself hold until
+// then, and in GTK until the next allocation.
 //
 // Example: the about panel's vertical box with spacing 6 and border 18 holding an icon
 // (halign center) and three labels, the last packed with expand.
@@ -81,6 +84,18 @@ public:
     int windowBorder() const { return windowBorder_; }
     void setWindowBorder(int border) { windowBorder_ = border; }
 
+    // The headless layout of the window this container fills, set by the interface file
+    // that made it with the content size it laid the window out for: lays the container and
+    // everything in it out again for a window content of another size, so that a window
+    // without a layout of its backend's own still resizes. The same size again changes
+    // nothing (frames the program set itself stay).
+    void setWindowLayout(std::function<void(Size contentSize)> layout, Size laidOutFor) {
+        windowLayout_ = std::move(layout);
+        laidOutFor_ = laidOutFor;
+    }
+    // Answers false when the container has no such layout.
+    bool layOutForWindowContent(Size contentSize);
+
     // The packing of a subview; the default packing for one never set.
     Packing packingOf(const View& subview) const;
     void setPacking(const View& subview, const Packing& packing);
@@ -97,6 +112,8 @@ private:
     bool verticalScroller_ = true;
     int windowBorder_ = 0;
     std::vector<std::pair<std::weak_ptr<const Object>, Packing>> packings_;
+    std::function<void(Size)> windowLayout_;
+    Size laidOutFor_;
 };
 
 }  // namespace tk

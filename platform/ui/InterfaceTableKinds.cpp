@@ -25,6 +25,9 @@ void configureTable(const Id& object, InterfaceElement& e) {
     }
     // GTK's tree views select one row unless their selection says otherwise.
     table->setAllowsMultipleSelection(false);
+    if (auto headers = e.flag("headers-visible"); headers && !*headers) {
+        table->setHeaderHeight(0);
+    }
     if (auto grid = e.find("enable-grid-lines")) {
         std::string v = lowered(trimmed(grid->value));
         table->setDrawsGrid(!(v.empty() || v == "none" || v == "gtk_tree_view_grid_lines_none" ||

@@ -217,6 +217,16 @@ void TableView::setRowHeight(double height) {
     setNeedsDisplay(true);
 }
 
+void TableView::setHeaderHeight(double height) {
+    height = height > 0 ? height : 0;
+    if (height == headerHeight_) {
+        return;
+    }
+    headerHeight_ = height;
+    notify(Change::Columns);
+    setNeedsDisplay(true);
+}
+
 Rect TableView::rectOfRow(int row) const {
     double width = frame().size.width;
     double top = frame().size.height - headerHeight_;

@@ -94,7 +94,9 @@ public:
     // --- geometry (the table's own coordinates, y upward, row 0 at the top) ---
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // The height of the row of column titles at the top; 0 shows no titles.
     double headerHeight() const { return headerHeight_; }
+    void setHeaderHeight(double height);
     // The row and column at a point of the table, or -1.
     int rowAtPoint(Point p) const;
     int columnAtPoint(Point p) const;

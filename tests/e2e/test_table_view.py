@@ -11,9 +11,10 @@ import time
 import unittest
 
 from harness import E2ETestCase, build_path, requires_x
-from suite_helpers import accessibility_missing, nodes, wait_tree
+from suite_helpers import accessibility_missing, nodes, wait_for, wait_tree, window_pixels
 
 ACCESSIBILITY_MISSING = accessibility_missing()
+SCREEN_WIDTH = 1280
 
 
 def middle(area):
@@ -28,7 +29,7 @@ class TableViewTest(E2ETestCase):
         app = session.start([build_path("MIRABO_TABLE_APP")], extra_env={"NO_AT_BRIDGE": "0"})
         window = session.wait_window("^Table Window$", app=app)
         areas = {}
-        for kind in ("ROW", "FLAG", "PICK"):
+        for kind in ("ROW", "FLAG", "PICK", "STAR"):
             for i in range(5):
                 m = app.expect("stdout", rf"^{kind} {i} (-?\d+) (-?\d+) (\d+) (\d+)$")
                 areas[(kind, i)] = tuple(int(v) for v in m.groups())
@@ -72,6 +73,18 @@ class TableViewTest(E2ETestCase):
             # The check box of row 3.
             session.click(*middle(areas[("FLAG", 3)]))
             app.expect("stdout", r"^SET flag 3 1$")
+
+            # A check box shown by images: its picture is drawn by the cell (red when on).
+            session.click(*middle(areas[("STAR", 1)]))
+            app.expect("stdout", r"^SET star 1 1$")
+            sx, sy = middle(areas[("STAR", 1)])
+
+            def red():
+                data = window_pixels(session)
+                offset = (sy * SCREEN_WIDTH + sx) * 3
+                r, g, b = data[offset:offset + 3]
+                return r > 200 and g < 60 and b < 60
+            self.assertTrue(wait_for(red, 5.0), "the on image is not shown")
 
             # The pull-down of row 0 pops up its menu; Edit/Copy chosen by keyboard sends the
             # item's action, and the cell's value (Copy's index) goes to the data source.

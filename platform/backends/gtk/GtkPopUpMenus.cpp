@@ -37,6 +37,10 @@ void onDeactivate(GtkMenuShell*, gpointer data) {
     }
 }
 
+void onHidden(GtkWidget*, gpointer data) {
+    onDeactivate(nullptr, data);
+}
+
 GtkWidget* buildMenu(const Menu& menu, int firstItem, PopUp& popUp, int depth) {
     GtkWidget* shell = gtk_menu_new();
     for (int i = std::max(0, firstItem); i < menu.numberOfItems(); ++i) {
@@ -81,6 +85,9 @@ std::shared_ptr<MenuItem> GtkBackend::popUpMenu(const std::shared_ptr<Menu>& men
     g_object_ref_sink(shell);
     gtk_menu_attach_to_widget(GTK_MENU(shell), GTK_WIDGET(gtkWindow), nullptr);
     g_signal_connect(shell, "deactivate", G_CALLBACK(onDeactivate), &popUp);
+    // A menu that goes away otherwise (its window destroyed, a grab it could not take) is
+    // hidden without being deactivated: that ends the wait too.
+    g_signal_connect(shell, "hide", G_CALLBACK(onHidden), &popUp);
     // The rectangle in the GdkWindow's coordinates: from the window's top left, y downward.
     const Rect& frame = window->frame();
     GdkRectangle rect{static_cast<int>(screenRect.origin.x - frame.origin.x),

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "platform/ui/ButtonCell.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/PopUpButtonCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextFieldCell.h"
@@ -114,7 +112,6 @@ private:
     GtkTreeView* tree_ = nullptr;
     GtkListStore* store_ = nullptr;
     std::vector<std::unique_ptr<Column>> columns_;
-    std::map<const Image*, GdkPixbuf*> pixbufs_;
     GtkEventTranslator translator_;
     guint refillSource_ = 0;
     int updating_ = 0;
@@ -161,9 +158,6 @@ TableBridge::~TableBridge() {
     if (auto t = table()) {
         t->setObserver(nullptr);
         t->setNativeInput(false);
-    }
-    for (auto& [image, pixbuf] : pixbufs_) {
-        g_object_unref(pixbuf);
     }
     if (store_) {
         g_object_unref(store_);
@@ -297,18 +291,9 @@ void TableBridge::rebuildColumns() {
 }
 
 GdkPixbuf* TableBridge::pictureFor(const Cell& cell, int width, int height) {
-    if (auto* button = dynamic_cast<const ButtonCell*>(&cell)) {
-        auto image = button->shownImage();
-        if (!image) {
-            return nullptr;
-        }
-        auto& cached = pixbufs_[image.get()];
-        if (!cached) {
-            cached = gtkPixbufOfImage(*image);
-        }
-        return cached ? GDK_PIXBUF(g_object_ref(cached)) : nullptr;
-    }
-    // A cell that draws itself draws into a picture of the row's cell.
+    // The cell draws into a picture of the row's cell, through its own drawing, so that a
+    // subclass choosing its image by the cell's size (or drawing a figure) is shown as
+    // drawn. A check box shown by images draws its image or alternate image.
     width = std::max(1, width);
     height = std::max(1, height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

@@ -217,6 +217,21 @@ TEST_F(InterfaceContainersTest, ATallerWindowGivesItsRoomToTheExpandingChild) {
     EXPECT_EQ(title->frame(), tk::makeRect(0, 283, 200, 17));
     EXPECT_EQ(body->frame(), tk::makeRect(0, 28, 200, 300 - 17 - 28));
     EXPECT_EQ(ok->frame(), tk::makeRect(0, 0, 200, 28));
+
+    // Resized (here before it first shows), the window lays its container out again, as GTK
+    // would.
+    auto window = get<tk::Window>(result, "window");
+    ASSERT_TRUE(window);
+    window->setFrame(tk::Rect{window->frame().origin, tk::Size{260, 400}});
+    window->orderFront();
+    EXPECT_EQ(title->frame(), tk::makeRect(0, 383, 260, 17));
+    EXPECT_EQ(body->frame(), tk::makeRect(0, 28, 260, 400 - 17 - 28));
+    EXPECT_EQ(ok->frame(), tk::makeRect(0, 0, 260, 28));
+
+    // Moved only, it leaves the frames alone, also those the program set itself.
+    ok->setFrame(tk::makeRect(10, 0, 80, 28));
+    window->setFrameOrigin(tk::Point{50, 60});
+    EXPECT_EQ(ok->frame(), tk::makeRect(10, 0, 80, 28));
 }
 
 }  // namespace

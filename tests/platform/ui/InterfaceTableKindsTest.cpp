@@ -37,6 +37,7 @@ TEST_F(InterfaceTableKindsTest, ATreeViewWithColumnsAndATextViewBecomeATableAndA
             <child>
               <object class="GtkTreeView" id="tableView">
                 <property name="enable-grid-lines">both</property>
+                <property name="headers-visible">False</property>
                 <child internal-child="selection">
                   <object class="GtkTreeSelection"><property name="mode">multiple</property></object>
                 </child>
@@ -81,6 +82,7 @@ TEST_F(InterfaceTableKindsTest, ATreeViewWithColumnsAndATextViewBecomeATableAndA
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->allowsMultipleSelection());
     EXPECT_TRUE(table->drawsGrid());
+    EXPECT_EQ(table->headerHeight(), 0);
     ASSERT_EQ(table->numberOfColumns(), 3);
     struct Case {
         const char* outlet;

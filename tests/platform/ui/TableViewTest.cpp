@@ -364,6 +364,24 @@ TEST_F(TableTest, ScriptedInputReachesTheHooksASubclassOverrides) {
     EXPECT_FALSE(hooks->drawsGrid());
 }
 
+TEST_F(TableTest, WithANativeWidgetTheBaseKeyDownLeavesTheKeyToTheWidget) {
+    // A backend showing the table natively lets GTK move the selection: the base keyDown
+    // only says so, once per key.
+    table_->selectRow(1, tk::SelectionExtension::Replace);
+    table_->setNativeInput(true);
+    auto down = tk::Event::create(key("\uF701"));
+    table_->keyDown(*down);
+    EXPECT_EQ(table_->selectedRow(), 1);
+    EXPECT_TRUE(table_->takeKeyForNativeWidget());
+    EXPECT_FALSE(table_->takeKeyForNativeWidget());
+    // Editing keys still edit: the headless field editor is the table's own.
+    table_->editColumn(0, 1, nullptr, true);
+    auto bang = tk::Event::create(key("!"));
+    table_->keyDown(*bang);
+    EXPECT_EQ(table_->editedText(), "B!");
+    EXPECT_FALSE(table_->takeKeyForNativeWidget());
+}
+
 TEST_F(TableTest, KeysGoToTheTableOnlyWhileItHasTheKeyboard) {
     auto other = tk::make<tk::TableView>(tk::makeRect(330, 40, 60, 60));
     window_->contentView()->addSubview(other);
