@@ -19,6 +19,7 @@
 #include "platform/foundation/URLLoading.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FrameAutosave.h"
 #include "platform/ui/Workspace.h"
 
 namespace {
@@ -248,6 +249,9 @@ void Mirabo::insertSubmenu() {
 }
 
 void Mirabo::init() {
+    // The suite's windows keep their frames beside the definitions: GTK hosts have no
+    // defaults of ours to keep them in.
+    tk::setFrameAutosaveFolder(settingsDirectory());
     std::shared_ptr<tk::Bundle> bundle = tk::Bundle::suiteBundle();
     bool loaded = bundle && tk::loadInterfaceFile("Mirabo", *this, *bundle).loaded;
     if (loaded) {

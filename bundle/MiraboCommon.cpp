@@ -125,7 +125,14 @@ void MiraboCommon::showPanel() {
     if (!ui_) {
         MiraboUIClass makeEditor = uiClass();
         if (makeEditor) {
-            ui_ = makeEditor(settings_, *this);
+            // The editor refers to the component through the delegate interface only; a
+            // component made outside a shared pointer gives it no delegate to call back.
+            auto self = std::static_pointer_cast<MiraboCommon>(weak_from_this().lock());
+            std::shared_ptr<MiraboEditorDelegate> delegate;
+            if (self) {
+                delegate = std::shared_ptr<MiraboEditorDelegate>(self, self.get());
+            }
+            ui_ = makeEditor(settings_, delegate);
         }
         if (!ui_) {
             return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bundle/MiraboEditorDelegate.h"
 #include "bundle/MiraboGlobalMerge.h"
 #include "bundle/MiraboSettings.h"
 #include "platform/foundation/Timer.h"
@@ -13,14 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 
-class MiraboCommon;
 class MiraboCommonUI;
-
-// What a component names as its editor class: something that makes an editor for the
-// component's definitions with the component as its delegate (initWithSettings:delegate:).
-// MiraboCommonUI::uiClassOf<Editor>() makes one for any editor class.
-using MiraboUIClass =
-    std::function<std::shared_ptr<MiraboCommonUI>(const MiraboSettingsPtr&, MiraboCommon&)>;
 
 // The base of the five definition-driven tools (gestures, mnemonics, shortcuts, text
 // snippets, scripts). It owns the component's definitions and their two files: the
@@ -41,7 +35,7 @@ using MiraboUIClass =
 // Components are made in two steps, because init() reads files whose names come from the
 // subclass's componentName(), which a C++ constructor cannot reach yet: each subclass offers
 // a static factory (create(), or initForMenu() for the menu-building ones).
-class MiraboCommon : public tk::Object {
+class MiraboCommon : public tk::Object, public MiraboEditorDelegate {
     TK_OBJECT(MiraboCommon)
 public:
     MiraboCommon();
@@ -74,13 +68,13 @@ public:
     // display in an open editor.
     virtual void checkGlobals();
     // The first definition whose trigger is exactly the text; null for "".
-    virtual MiraboSettingPtr findTrigger(const std::string& trigger);
+    MiraboSettingPtr findTrigger(const std::string& trigger) override;
 
-    // The editor's calls back.
-    virtual void panelWillClose();
-    virtual void storeAndActivateSettings();
+    // The editor's calls back (MiraboEditorDelegate).
+    void panelWillClose() override;
+    void storeAndActivateSettings() override;
     // Writes the per-application file and, if a global definition changed, the global one.
-    virtual void save();
+    void save() override;
     virtual bool saveLocal();
     // Applies this host's changes to the global file under its lock, then takes in what
     // other hosts changed there (globalsChanged() when that added definitions).

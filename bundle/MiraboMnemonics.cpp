@@ -1,6 +1,6 @@
 #include "bundle/MiraboMnemonics.h"
 
-#include "bundle/MiraboCommonUI.h"
+#include "bundle/MiraboMnemonicsUI.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TextField.h"
@@ -55,7 +55,7 @@ std::string MiraboMnemonics::componentName() {
 }
 
 MiraboUIClass MiraboMnemonics::uiClass() {
-    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+    return MiraboCommonUI::uiClassOf<MiraboMnemonicsUI>();
 }
 
 MiraboSettingPtr MiraboMnemonics::findTrigger(const std::string& trigger) {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "bundle/MiraboCommonUI.h"
+#include "bundle/MiraboScriptsUI.h"
 #include "platform/foundation/AppleScript.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -29,7 +29,7 @@ std::string MiraboScripts::componentName() {
 }
 
 MiraboUIClass MiraboScripts::uiClass() {
-    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+    return MiraboCommonUI::uiClassOf<MiraboScriptsUI>();
 }
 
 void MiraboScripts::runWithSetting(const MiraboSettingPtr& setting) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "bundle/MiraboCommonUI.h"
+#include "bundle/MiraboTextSnippetsUI.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/MenuItem.h"
@@ -69,7 +69,7 @@ std::string MiraboTextSnippets::componentName() {
 }
 
 MiraboUIClass MiraboTextSnippets::uiClass() {
-    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+    return MiraboCommonUI::uiClassOf<MiraboTextSnippetsUI>();
 }
 
 void MiraboTextSnippets::activateSettings() {

@@ -16,6 +16,7 @@
 #include "bundle/MiraboShortcuts.h"
 #include "bundle/MiraboTextSnippets.h"
 #include "bundle/MiraboUtils.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/bundle/ComponentTestSupport.h"
@@ -96,14 +97,18 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
         std::function<std::shared_ptr<MiraboCommon>()> make;
         std::string componentName;
         std::string className;
+        std::string editorClassName;
     };
     const Case cases[] = {
-        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures"},
-        {[] { return MiraboMnemonics::create(); }, "Mnemonics", "MiraboMnemonics"},
-        {[] { return MiraboShortcuts::create(); }, "Shortcuts", "MiraboShortcuts"},
+        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures", "MiraboCommonUI"},
+        {[] { return MiraboMnemonics::create(); }, "Mnemonics", "MiraboMnemonics",
+         "MiraboMnemonicsUI"},
+        {[] { return MiraboShortcuts::create(); }, "Shortcuts", "MiraboShortcuts",
+         "MiraboCommonUI"},
         {[] { return MiraboTextSnippets::initForMenu(nullptr); }, "TextSnippets",
-         "MiraboTextSnippets"},
-        {[] { return MiraboScripts::initForMenu(nullptr); }, "Scripts", "MiraboScripts"},
+         "MiraboTextSnippets", "MiraboTextSnippetsUI"},
+        {[] { return MiraboScripts::initForMenu(nullptr); }, "Scripts", "MiraboScripts",
+         "MiraboScriptsUI"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className);
@@ -115,9 +120,10 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
                   settingsFile("Mirabo" + c.componentName + ".plist"));
         EXPECT_EQ(component->appSpecificSettingsFileName(),
                   settingsFile("TextEdit" + c.componentName + ".plist"));
-        auto editor = component->uiClass()(component->settings(), *component);
+        auto editor = component->uiClass()(component->settings(), component);
         ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->getClass()->name(), "MiraboCommonUI");
+        EXPECT_EQ(editor->getClass()->name(), c.editorClassName);
+        EXPECT_TRUE(editor->isKindOfClass(MiraboCommonUI::staticClass()));
         EXPECT_EQ(editor->delegate(), component);
     }
     EXPECT_TRUE(logged().empty()) << logged().front();
@@ -132,8 +138,11 @@ TEST_F(MiraboCommonTest, TheBaseHooksLogAndGoOn) {
     EXPECT_EQ(base->globalSettingsFileName(), settingsFile("Mirabo.plist"));
     EXPECT_EQ(base->appSpecificSettingsFileName(), settingsFile("HeadlessHost.plist"));
 
+    // The base editor's panel comes from the suite's bundle.
+    tk::Bundle::setSuiteBundle(tk::Bundle::bundleWithPath(MIRABO_BUNDLE_DIR));
     base->showPanel();
-    EXPECT_EQ(logged().back(), "Subclass must implement 'uiClass' method");
+    tk::Bundle::setSuiteBundle(nullptr);
+    EXPECT_TRUE(loggedContains("Subclass must implement 'uiClass' method"));
     ASSERT_TRUE(base->ui());
     EXPECT_EQ(base->ui()->getClass()->name(), "MiraboCommonUI");
     EXPECT_TRUE(base->ui()->isVisible());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bundle/MiraboGestures.h"
+#include "platform/foundation/Bundle.h"
 #include "tests/bundle/ComponentTestSupport.h"
 
 namespace {
@@ -18,7 +19,13 @@ protected:
         SuiteTest::SetUp();
         suitetest::writeFile(settingsFile("HeadlessHostGestures.plist"),
                              tk::Value(suitetest::definitions({"ru", "ld"})));
+        tk::Bundle::setSuiteBundle(tk::Bundle::bundleWithPath(MIRABO_BUNDLE_DIR));
         gestures_ = MiraboGestures::create();
+    }
+    void TearDown() override {
+        gestures_.reset();
+        tk::Bundle::setSuiteBundle(nullptr);
+        SuiteTest::TearDown();
     }
     std::shared_ptr<MiraboGestures> gestures_;
 };
