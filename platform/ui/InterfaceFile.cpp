@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -14,8 +15,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -27,8 +30,13 @@ namespace {
 constexpr std::size_t kMaxDepth = 200;
 constexpr std::size_t kMaxFileSize = 8u << 20;
 
+// The toolkit's own classes that GTK has no widget for are named like custom classes: a
+// GtkGrid or GtkBox named "class:Matrix" groups its check boxes, radio buttons or labels
+// as the cells of one matrix.
 std::map<std::string, std::function<Id()>>& factories() {
-    static auto* f = new std::map<std::string, std::function<Id()>>;
+    static auto* f = new std::map<std::string, std::function<Id()>>{
+        {"Matrix", [] { return make<Matrix>(); }},
+    };
     return *f;
 }
 
@@ -225,7 +233,21 @@ const XmlNode* firstChildNamed(const XmlNode& element, std::string_view name) {
     return nullptr;
 }
 
-enum class Kind { Menu, MenuItem, Separator, Window, Entry, Label, Button, Container, Unknown };
+enum class Kind {
+    Menu,
+    MenuItem,
+    Separator,
+    Window,
+    Entry,
+    Label,
+    Button,
+    CheckButton,
+    RadioButton,
+    Slider,
+    Adjustment,
+    Container,
+    Unknown
+};
 
 Kind kindOfGtkClass(const std::string& cls) {
     static const std::unordered_map<std::string, Kind> kinds = {
@@ -242,8 +264,10 @@ Kind kindOfGtkClass(const std::string& cls) {
         {"GtkLabel", Kind::Label},
         {"GtkButton", Kind::Button},
         {"GtkToggleButton", Kind::Button},
-        {"GtkCheckButton", Kind::Button},
-        {"GtkRadioButton", Kind::Button},
+        {"GtkCheckButton", Kind::CheckButton},
+        {"GtkRadioButton", Kind::RadioButton},
+        {"GtkScale", Kind::Slider},
+        {"GtkAdjustment", Kind::Adjustment},
         {"GtkLinkButton", Kind::Button},
         {"GtkBox", Kind::Container},
         {"GtkButtonBox", Kind::Container},
@@ -507,6 +531,12 @@ private:
         Properties props;
         std::vector<LayoutNode*> children;
     };
+    // A GtkAdjustment: the range and value of the slider that names it.
+    struct Adjustment {
+        double lower = 0.0;
+        double upper = 100.0;
+        double value = 0.0;
+    };
 
     Id build(const XmlNode& element, const XmlNode* packing);
     Id instantiate(const XmlNode& element, const std::string& cls, const Properties& props);
@@ -515,6 +545,7 @@ private:
     void resolveSubmenus();
     void connectSignals();
     void layOutWindows();
+    void readAdjustment(const XmlNode& element);
     std::string text(const Property& p) const {
         return p.translatable && translate_ ? translate_(p.value) : p.value;
     }
@@ -539,10 +570,52 @@ private:
     std::unordered_map<const Object*, LayoutNode*> layoutOf_;
     std::vector<WindowLayout> windows_;
     std::vector<WindowPtr> shownAtLoad_;
+    std::map<std::string, Adjustment> adjustments_;
 };
 
+void Builder::readAdjustment(const XmlNode& element) {
+    std::string id = trimmed(element.attribute("id"));
+    Properties props = propertiesOf(element);
+    auto number = [&](const char* key, double fallback) {
+        auto it = props.find(key);
+        if (it == props.end()) {
+            return fallback;
+        }
+        // GtkBuilder writes doubles in the C locale whatever the host's locale is.
+        std::string text = trimmed(it->second.value);
+        double v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+            warn(it->second.line, "'" + text + "' is not a number for '" + key + "'");
+            return fallback;
+        }
+        return v;
+    };
+    Adjustment a;
+    a.lower = number("lower", 0.0);
+    a.upper = number("upper", 100.0);
+    a.value = number("value", a.lower);
+    if (id.empty()) {
+        warn(element.line, "an adjustment without an id cannot be used");
+        return;
+    }
+    adjustments_[id] = a;
+}
+
 InterfaceFileResult Builder::run(const XmlNode& interface) {
+    // Adjustments are values, not objects of the toolkit; sliders anywhere in the file name
+    // them, so they are read first.
     for (const auto& child : interface.children) {
+        if (child->name == "object" &&
+            kindOfGtkClass(child->attribute("class")) == Kind::Adjustment) {
+            readAdjustment(*child);
+        }
+    }
+    for (const auto& child : interface.children) {
+        if (child->name == "object" &&
+            kindOfGtkClass(child->attribute("class")) == Kind::Adjustment) {
+            continue;
+        }
         if (child->name == "object") {
             if (Id object = build(*child, nullptr)) {
                 topLevel_.push_back(object);
@@ -696,6 +769,20 @@ Id Builder::instantiate(const XmlNode& element, const std::string& cls, const Pr
         }
         case Kind::Button:
             return make<Button>();
+        case Kind::CheckButton: {
+            auto button = make<Button>();
+            button->setButtonType(ButtonType::Switch);
+            return button;
+        }
+        case Kind::RadioButton: {
+            auto button = make<Button>();
+            button->setButtonType(ButtonType::Radio);
+            return button;
+        }
+        case Kind::Slider:
+            return make<Slider>();
+        case Kind::Adjustment:
+            return nullptr;  // read by run() before anything is built
         case Kind::Container:
             return make<View>();
         case Kind::Unknown:
@@ -810,6 +897,16 @@ void Builder::configure(const Id& object, const std::string& cls, const Properti
         }
         if (auto active = flag("active")) {
             button->setState(*active ? 1 : 0);
+        }
+    } else if (auto slider = std::dynamic_pointer_cast<Slider>(object)) {
+        if (const Property* a = find("adjustment")) {
+            auto it = adjustments_.find(trimmed(a->value));
+            if (it == adjustments_.end()) {
+                warn(a->line, "no adjustment with the id '" + trimmed(a->value) + "'");
+            } else {
+                slider->setRange(it->second.lower, it->second.upper);
+                slider->setDoubleValue(it->second.value);
+            }
         }
     } else if (auto field = std::dynamic_pointer_cast<TextField>(object)) {
         if (kindOfGtkClass(cls) == Kind::Label) {
