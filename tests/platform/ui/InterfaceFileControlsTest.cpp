@@ -151,7 +151,7 @@ TEST_F(InterfaceFileControlsTest, CheckBoxesRadioGroupsMatricesAndSlidersComeFro
     EXPECT_DOUBLE_EQ(slider->minValue(), 0.0);
     EXPECT_DOUBLE_EQ(slider->maxValue(), 59.9);
     EXPECT_DOUBLE_EQ(slider->doubleValue(), 12.5);
-    EXPECT_TRUE(loggedContains("no adjustment with the id 'missing'"));
+    EXPECT_TRUE(loggedContains("no adjustment with the id 'missing' before this slider"));
 
     // Each control's signal became its action, sent with the matrix (or the slider) as sender.
     shift->performClick();
