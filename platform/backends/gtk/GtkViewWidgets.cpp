@@ -11,10 +11,8 @@ bool GtkViewItem::syncing() const {
 const std::vector<const GtkWidgetKind*>& gtkWidgetKinds() {
     // Controls before views that draw themselves: a control may draw itself too.
     static const std::vector<const GtkWidgetKind*> kinds = {
-        &gtkEntryWidgetKind(),
-        &gtkLabelWidgetKind(),
-        &gtkButtonWidgetKind(),
-        &gtkDrawnWidgetKind(),
+        &gtkEntryWidgetKind(), &gtkLabelWidgetKind(),  &gtkCheckWidgetKind(), &gtkRadioWidgetKind(),
+        &gtkScaleWidgetKind(), &gtkButtonWidgetKind(), &gtkDrawnWidgetKind(),
     };
     return kinds;
 }
