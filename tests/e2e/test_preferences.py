@@ -3,7 +3,7 @@ it; ticking Control for a free gesture slot, choosing the middle button and swit
 on (clicks on the real widgets, found through the accessibility bus) writes MiraboDefaults.plist
 at once, a Control + middle-button gesture then fires its definition in the same host without a
 restart, and a second host picks the change up when it becomes active. Moving the hue slider
-writes the new hue."""
+writes the new hue and turns the gesture trail from red to blue."""
 
 import os
 import plistlib
@@ -12,8 +12,9 @@ import unittest
 
 from gesture_helpers import FakeInput, write_gesture_settings
 from harness import E2ETestCase, requires_x
+from gesture_helpers import visible_popups
 from suite_helpers import (accessibility_missing, install_suite, menu_keys, menubar_menus,
-                           wait_for, wait_tree)
+                           wait_for, wait_tree, window_pixels)
 from widget_helpers import find_widget, in_row_of, middle, wait_widgets
 
 ACCESSIBILITY_MISSING = accessibility_missing()
@@ -27,6 +28,22 @@ DOWN = [(0, 15)] * 10
 def suite_started(tree):
     menus = menubar_menus(tree)
     return bool(menus) and "Mirabo" in [c["name"] for c in menus[0]["children"]]
+
+
+def trail_colour(pictures):
+    """The mean red, green and blue of the strongly coloured pixels of the pictures (raw RGB),
+    or None without any: the trail, not the black around it or the white of the text."""
+    total = [0, 0, 0]
+    count = 0
+    for data in pictures:
+        for i in range(0, len(data) - 2, 3):
+            r, g, b = data[i], data[i + 1], data[i + 2]
+            if max(r, g, b) - min(r, g, b) > 80:
+                total[0] += r
+                total[1] += g
+                total[2] += b
+                count += 1
+    return None if count == 0 else tuple(t / count for t in total)
 
 
 def read_prefs(home):
@@ -55,7 +72,8 @@ class PreferencesTest(E2ETestCase):
         x, y = middle(widget)
         session.click(x, y)
 
-    def stroke(self, fake, start, steps, button, key):
+    def stroke(self, session, fake, start, steps, button, key):
+        """Makes the gesture; answers the mean colour of the trail drawn while it was held."""
         fake.move(*start)
         time.sleep(0.05)
         fake.key(key, True)
@@ -63,8 +81,11 @@ class PreferencesTest(E2ETestCase):
         time.sleep(0.05)
         fake.stroke(start, steps)
         time.sleep(0.05)
+        popups = wait_for(lambda: visible_popups(session), 3.0) or []
+        colour = trail_colour([window_pixels(session, p) for p in popups])
         fake.button(button, False)
         fake.key(key, False)
+        return colour
 
     def test_panel_changes_the_file_and_the_gestures_of_both_hosts(self):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
@@ -72,7 +93,8 @@ class PreferencesTest(E2ETestCase):
             # Gesture slot 0 on the right button; slot 1 ("Gesture 2") free. The global
             # definitions: a stroke right opens a window in mousepad, a stroke down copies in
             # the sample host.
-            write_gesture_settings(session.home, [("r", "File/New Window"), ("d", "Edit/Copy")])
+            write_gesture_settings(session.home, [("r", "File/New Window"), ("d", "Edit/Copy")],
+                                   draws_feedback=True)
             prefs = read_prefs(session.home)
             prefs.update({"modifiers1": 0, "isEnabled1": False})
             with open(os.path.join(session.home, "Library", "Application Support", "Mirabo",
@@ -130,10 +152,13 @@ class PreferencesTest(E2ETestCase):
             session.run(["xdotool", "windowraise", window])
             session.focus(window)
             x, y, width, height = session.geometry(window)
-            self.stroke(fake, (x + width // 3, y + height // 2), RIGHT, 2, "Control_L")
+            red = self.stroke(session, fake, (x + width // 3, y + height // 2), RIGHT, 2,
+                              "Control_L")
             if not wait_for(lambda: windows() == before + 1, 10.0):
                 session.capture("no-new-window")
                 self.fail("the new middle-button gesture did not fire in mousepad")
+            self.assertIsNotNone(red, "no gesture trail was drawn")
+            self.assertGreater(red[0], red[2], f"the trail is not red at hue 0: {red}")
 
             # The hue slider writes the hue.
             widgets = wait_widgets(session, app, PANEL,
@@ -143,9 +168,18 @@ class PreferencesTest(E2ETestCase):
             session.focus(panel)
             session.click(slider["x"] + slider["width"] * 3 // 4, slider["y"] +
                           slider["height"] // 2)
-            self.assertTrue(wait_for(lambda: read_prefs(session.home).get("flavor", 0) > 20,
-                                     10.0), f"the slider did not write a hue: "
+            self.assertTrue(wait_for(lambda: read_prefs(session.home).get("flavor", 0) > 35,
+                                     10.0), f"the slider did not write a hue near blue: "
                             f"{read_prefs(session.home).get('flavor')}")
+
+            # The trail of the next gesture has the new hue.
+            session.run(["xdotool", "windowraise", window])
+            session.focus(window)
+            x, y, width, height = session.geometry(window)
+            blue = self.stroke(session, fake, (x + width // 3, y + height // 2), RIGHT, 2,
+                               "Control_L")
+            self.assertIsNotNone(blue, "no gesture trail was drawn after the hue changed")
+            self.assertGreater(blue[2], blue[0], f"the trail did not turn blue: {blue}")
 
             # The sample host takes the new slot when it becomes active.
             mark = sample.mark("stdout")
@@ -154,7 +188,7 @@ class PreferencesTest(E2ETestCase):
             sample.expect("stdout", r"^FOCUS in Sample Host$", start=mark)
             x, y, width, height = session.geometry(sample_window)
             mark = sample.mark("stdout")
-            self.stroke(fake, (x + width // 3, y + height // 3), DOWN, 2, "Control_L")
+            self.stroke(session, fake, (x + width // 3, y + height // 3), DOWN, 2, "Control_L")
             sample.expect("stdout", r"^ACTION Edit/Copy$", start=mark)
 
             for host in (app, sample):
