@@ -72,8 +72,9 @@ class PreferencesTest(E2ETestCase):
         x, y = middle(widget)
         session.click(x, y)
 
-    def stroke(self, session, fake, start, steps, button, key):
-        """Makes the gesture; answers the mean colour of the trail drawn while it was held."""
+    def stroke(self, session, fake, start, steps, button, key, trail=False):
+        """Makes the gesture; with trail, answers the mean colour of the trail drawn while it
+        was held (None if none was seen)."""
         fake.move(*start)
         time.sleep(0.05)
         fake.key(key, True)
@@ -81,11 +82,22 @@ class PreferencesTest(E2ETestCase):
         time.sleep(0.05)
         fake.stroke(start, steps)
         time.sleep(0.05)
-        popups = wait_for(lambda: visible_popups(session), 3.0) or []
-        colour = trail_colour([window_pixels(session, p) for p in popups])
+        colour = wait_for(lambda: self.trail(session), 3.0) if trail else None
         fake.button(button, False)
         fake.key(key, False)
         return colour
+
+    @staticmethod
+    def trail(session):
+        """The trail's colour in the popups on the screen now; a popup that goes away while
+        it is read (the last gesture's fading trail) is skipped."""
+        pictures = []
+        for popup in visible_popups(session):
+            try:
+                pictures.append(window_pixels(session, popup))
+            except AssertionError:
+                continue
+        return trail_colour(pictures)
 
     def test_panel_changes_the_file_and_the_gestures_of_both_hosts(self):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
@@ -153,7 +165,7 @@ class PreferencesTest(E2ETestCase):
             session.focus(window)
             x, y, width, height = session.geometry(window)
             red = self.stroke(session, fake, (x + width // 3, y + height // 2), RIGHT, 2,
-                              "Control_L")
+                              "Control_L", trail=True)
             if not wait_for(lambda: windows() == before + 1, 10.0):
                 session.capture("no-new-window")
                 self.fail("the new middle-button gesture did not fire in mousepad")
@@ -177,7 +189,7 @@ class PreferencesTest(E2ETestCase):
             session.focus(window)
             x, y, width, height = session.geometry(window)
             blue = self.stroke(session, fake, (x + width // 3, y + height // 2), RIGHT, 2,
-                               "Control_L")
+                               "Control_L", trail=True)
             self.assertIsNotNone(blue, "no gesture trail was drawn after the hue changed")
             self.assertGreater(blue[2], blue[0], f"the trail did not turn blue: {blue}")
 
