@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Time from the menu choice to the drawn panel, the first time a host opens it: the
 preferences panel (about 140 controls from the interface file "Preferences") against the about
-panel (four controls) as the reference, each opened through the Mirabo submenu of mousepad.
+panel (four controls), each opened through the Mirabo submenu of mousepad; and, as the plain
+reference, GTK's own builder making and drawing a window from the same file in a process of
+its own (the system's Python with GTK's bindings), without the suite.
 
 Each run starts a fresh mousepad under Xvfb with the suite installed, opens the submenu with
 the keyboard and presses Return on the item through the X test extension; the press's moment is
@@ -15,6 +17,7 @@ The goal: the preferences panel drawn within 100 ms of the choice."""
 import argparse
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -58,6 +61,37 @@ def open_once(session, fake, built, probe, item, title):
         app.stop()
 
 
+# GtkBuilder alone: from reading the file to the window's first drawing, in milliseconds.
+_PLAIN = r"""
+import sys, time
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gtk
+Gtk.init()
+start = time.monotonic()
+builder = Gtk.Builder()
+builder.add_from_file(sys.argv[1])
+window = builder.get_object("panel")
+def drawn(*args):
+    print("%.3f" % ((time.monotonic() - start) * 1000))
+    Gtk.main_quit()
+    return False
+window.connect_after("draw", drawn)
+window.present()
+Gtk.main()
+"""
+
+
+def plain_once(session):
+    result = session.run(["/usr/bin/python3", "-c", _PLAIN,
+                          os.path.join(ROOT, "resources", "ui", "Preferences.ui")],
+                         check=False, env=session.env(extra={"NO_AT_BRIDGE": "0"}))
+    try:
+        return float(result.stdout.decode().strip().splitlines()[-1])
+    except (ValueError, IndexError):
+        sys.exit("GtkBuilder could not show Preferences.ui: " + result.stderr.decode()[-500:])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -65,6 +99,7 @@ def main():
     args = parser.parse_args()
     built = Built(args.build)
     times = {title: [] for _, title in PANELS}
+    plain = []
     with tempfile.TemporaryDirectory() as folder, \
             Session("panel-open", dbus=True) as session, \
             FakeInput(session.display) as fake:
@@ -74,10 +109,13 @@ def main():
             # The two panels take turns, so that a change in the machine's load hits both.
             for item, title in PANELS:
                 times[title].append(open_once(session, fake, built, probe, item, title))
+            plain.append(plain_once(session))
     for _, title in PANELS:
         t = times[title]
         print(f"{title}: first opening in mousepad, {len(t)} runs: median "
               f"{statistics.median(t):.1f} ms, min {min(t):.1f} ms, max {max(t):.1f} ms")
+    print(f"GtkBuilder alone, Preferences.ui read, shown and drawn, {len(plain)} runs: median "
+          f"{statistics.median(plain):.1f} ms, min {min(plain):.1f} ms, max {max(plain):.1f} ms")
     print(f"(goal for Mirabo Preferences: < {GOAL_MS:.0f} ms)")
 
 
