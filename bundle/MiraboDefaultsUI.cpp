@@ -102,6 +102,12 @@ std::shared_ptr<MiraboDefaultsUI> MiraboDefaultsUI::initWithDefaults(
             loaded = tk::loadInterfaceFileAtPath(interfacePath, *ui).loaded;
         }
     }
+    // A number typed into a field counts when the user moves on, not only on Return.
+    for (const auto& field : {ui->gestureSizeTF_, ui->timeoutTF_}) {
+        if (field) {
+            field->setSendsActionOnEndEditing(true);
+        }
+    }
     if (loaded && ui->panel_) {
         // The panel stays for the life of the host; its close button only hides it.
         ui->panel_->setReleasedWhenClosed(false);

@@ -46,6 +46,7 @@ void TextField::userReplacedText(std::string text) {
         return;
     }
     setStringValue(std::move(text));
+    editedSinceAction_ = true;
     // The delegate hears of every edit, even one that leaves the text as it was, like a
     // field editor reports each keystroke.
     if (Id d = delegate(); d && d->respondsToSelector(kControlTextDidChange)) {
@@ -67,6 +68,7 @@ void TextField::userCommand(Sel command) {
     }
     if (command == kInsertNewline) {
         // Return ends the entry and sends the field's action.
+        editedSinceAction_ = false;
         if (action()) {
             sendAction(action(), target());
         }
@@ -84,6 +86,15 @@ void TextField::userCommand(Sel command) {
     // there as "cancelOperation:".
     if (auto next = nextResponder()) {
         next->tryToPerform(command == kCancel ? kCancelOperation : command, Value(keep));
+    }
+}
+
+void TextField::userEndedEditing() {
+    bool edited = editedSinceAction_;
+    editedSinceAction_ = false;
+    if (edited && sendsOnEndEditing_ && action() && isEnabled()) {
+        Id keep = weak_from_this().lock();
+        sendAction(action(), target());
     }
 }
 

@@ -28,10 +28,20 @@ public:
     void userReplacedText(std::string text);
     // What an editing key does: asks the delegate first, then does the command's default.
     void userCommand(Sel command);
+    // Whether leaving the field after the user changed its text sends the action, as Return
+    // does: a typed number then counts when the user clicks elsewhere. Off by default.
+    bool sendsActionOnEndEditing() const { return sendsOnEndEditing_; }
+    void setSendsActionOnEndEditing(bool sends) { sendsOnEndEditing_ = sends; }
+    // The field lost the keyboard (another view took it, or the window's focus moved away):
+    // sends the action if it sends on end editing and the user changed the text since the
+    // action was last sent.
+    void userEndedEditing();
 
 private:
     std::weak_ptr<Object> delegate_;
     bool editable_ = true;
+    bool sendsOnEndEditing_ = false;
+    bool editedSinceAction_ = false;
     Color textColor_ = Color::blackColor();
 };
 

@@ -469,6 +469,21 @@ TEST_F(MiraboDefaultsUITest, TypedSizesAndTimeOutsStayWithinTheirRanges) {
     }
 }
 
+TEST_F(MiraboDefaultsUITest, ATypedNumberCountsWhenTheKeyboardMovesOn) {
+    MiraboDefaultsUI& ui = panel();
+    ASSERT_TRUE(ui.panel()->makeFirstResponder(ui.gestureSizeTF()));
+    ui.gestureSizeTF()->userReplacedText("0");
+    tktest::WriteCounter counter(settingsDir(), "MiraboDefaults.plist");
+    // No Return: the user goes on to the time-out field, types there and closes the panel.
+    ui.panel()->makeFirstResponder(ui.timeoutTF());
+    EXPECT_EQ(store_->gestureSize(), 4);
+    EXPECT_EQ(ui.gestureSizeTF()->stringValue(), "4");
+    ui.timeoutTF()->userReplacedText("900");
+    ui.panel()->makeFirstResponder(nullptr);
+    EXPECT_EQ(store_->gestureTimeout(), 900);
+    EXPECT_EQ(counter.writes(), 2);
+}
+
 TEST_F(MiraboDefaultsUITest, ThePanelIsMadeOnceAndRefreshedWhenAnotherHostChangedTheFile) {
     EXPECT_EQ(store_->panelController(), nullptr);
     store_->showPanel();
