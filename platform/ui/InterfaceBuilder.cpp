@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InterfaceKinds.h"
 #include "platform/ui/InterfaceLayout.h"
@@ -30,9 +31,10 @@ std::map<std::string, std::function<Id()>>& interfaceClassFactories() {
 
 namespace {
 
-// What the layout needs to know of a view the file made.
+// What the layout needs to know of a view the file made. Records outlive the load when a
+// window keeps its layout (ContainerView::setWindowLayout), so they do not keep views alive.
 struct BuiltView {
-    ViewPtr view;
+    std::weak_ptr<View> view;
     const InterfaceKind* kind = nullptr;  // null for a custom class the table does not know
     Properties props;
     Properties packing;
@@ -102,7 +104,8 @@ private:
     std::vector<Id> topLevel_;
     std::vector<Signal> signals_;
     std::vector<SubmenuReference> submenuReferences_;
-    std::vector<std::unique_ptr<BuiltView>> views_;
+    using BuiltViews = std::vector<std::unique_ptr<BuiltView>>;
+    std::shared_ptr<BuiltViews> views_ = std::make_shared<BuiltViews>();
     std::unordered_map<const Object*, BuiltView*> builtViews_;
     std::vector<WindowLayout> windows_;
     std::vector<WindowPtr> shownAtLoad_;
@@ -181,7 +184,7 @@ Id Builder::build(const XmlNode& node, const XmlNode* packing) {
             built->packing = propertiesOf(*packing);
         }
         builtViews_[view.get()] = built.get();
-        views_.push_back(std::move(built));
+        views_->push_back(std::move(built));
     }
     if (auto window = std::dynamic_pointer_cast<Window>(object)) {
         windows_.push_back(WindowLayout{window, element.properties(), {}});
@@ -273,6 +276,9 @@ void Builder::attach(const Id& parent, const Id& child, const InterfaceElement& 
                 if (BuiltView* built = builtView(view.get())) {
                     it->children.push_back(built);
                 }
+                if (auto container = std::dynamic_pointer_cast<ContainerView>(view)) {
+                    container->setWindowBorder(intProp(it->props, "border-width", 0));
+                }
             }
             return;
         }
@@ -283,6 +289,11 @@ void Builder::attach(const Id& parent, const Id& child, const InterfaceElement& 
             BuiltView* childBuilt = builtView(childView.get());
             if (parentBuilt && childBuilt) {
                 parentBuilt->children.push_back(childBuilt);
+            }
+            if (auto container = std::dynamic_pointer_cast<ContainerView>(view);
+                container && childBuilt) {
+                container->setPacking(*childView,
+                                      containerPacking(childBuilt->packing, childBuilt->props));
             }
             return;
         }
@@ -385,7 +396,8 @@ public:
         auto node = std::make_unique<LayoutNode>();
         LayoutNode* raw = node.get();
         nodes_.push_back(std::move(node));
-        views_.emplace_back(raw, built.view);
+        ViewPtr view = built.view.lock();
+        views_.emplace_back(raw, view);
         const Properties& p = built.props;
         for (const BuiltView* child : built.children) {
             raw->children.push_back(nodeFor(*child));
@@ -393,9 +405,9 @@ public:
         const InterfaceKind* kind = built.kind;
         raw->arrangement = kind && kind->arrangement ? kind->arrangement(p, built.children.size())
                                                      : stackedOrFilled(p, built.children.size());
-        if (built.children.empty()) {
-            raw->content = kind && kind->naturalSize ? kind->naturalSize(*built.view, p)
-                                                     : generalNaturalSize(*built.view, p);
+        if (built.children.empty() && view) {
+            raw->content = kind && kind->naturalSize ? kind->naturalSize(*view, p)
+                                                     : generalNaturalSize(*view, p);
         }
         raw->border = intProp(p, "border-width", 0);
         raw->spacing = intProp(p, "spacing", 0);
@@ -406,12 +418,22 @@ public:
         const Properties& k = built.packing;
         raw->packing = Packing{intProp(k, "x", 0), intProp(k, "y", 0), intProp(k, "left-attach", 0),
                                intProp(k, "top-attach", 0), intProp(k, "width", 1)};
+        auto flag = [](const Properties& props, const char* key) {
+            auto it = props.find(key);
+            return it != props.end() && parseBool(it->second.value).value_or(false);
+        };
+        raw->packing.expand = flag(k, "expand");
+        raw->packing.hexpand = flag(p, "hexpand");
+        raw->packing.vexpand = flag(p, "vexpand");
+        raw->packing.padding = intProp(k, "padding", 0);
         return raw;
     }
     // The frames go to the views parents first, as they were made.
     void applyFrames() const {
         for (const auto& [node, view] : views_) {
-            view->setFrame(node->frame);
+            if (view) {
+                view->setFrame(node->frame);
+            }
         }
     }
 
@@ -420,17 +442,39 @@ private:
     std::vector<std::pair<LayoutNode*, ViewPtr>> views_;
 };
 
+// A window's content: its views stacked, or one filling it, inside the window's border.
+struct ContentLayout {
+    std::shared_ptr<const std::vector<std::unique_ptr<BuiltView>>> records;  // kept alive
+    std::vector<const BuiltView*> children;
+    int border = 0;
+
+    LayoutNode content(LayoutTree& tree) const {
+        LayoutNode node;
+        for (const BuiltView* child : children) {
+            node.children.push_back(tree.nodeFor(*child));
+        }
+        node.arrangement = stackedOrFilled(Properties{}, children.size());
+        node.border = border;
+        return node;
+    }
+    // The size the views need, without the border.
+    Size preferred() const {
+        LayoutTree tree;
+        return arrangedSize(content(tree));
+    }
+    void apply(Size area) const {
+        LayoutTree tree;
+        arrangeChildren(content(tree), area);
+        tree.applyFrames();
+    }
+};
+
 void Builder::layOutWindows() {
     for (auto& w : windows_) {
-        LayoutTree tree;
-        LayoutNode content;
-        for (const BuiltView* child : w.children) {
-            content.children.push_back(tree.nodeFor(*child));
-        }
-        content.arrangement = stackedOrFilled(w.props, w.children.size());
-        Size preferred = arrangedSize(content);
-        int border = intProp(w.props, "border-width", 0);
-        content.border = border;
+        ContentLayout layout{
+            views_, {w.children.begin(), w.children.end()}, intProp(w.props, "border-width", 0)};
+        Size preferred = layout.preferred();
+        int border = layout.border;
         Size size{intProp(w.props, "default-width", -1) > 0
                       ? intProp(w.props, "default-width", -1)
                       : std::max(preferred.width + 2.0 * border, 100.0),
@@ -438,8 +482,14 @@ void Builder::layOutWindows() {
                       ? intProp(w.props, "default-height", -1)
                       : std::max(preferred.height + 2.0 * border, 40.0)};
         w.window->setFrame(Rect{w.window->frame().origin, size});
-        arrangeChildren(content, size);
-        tree.applyFrames();
+        layout.apply(size);
+        // A window filled by one container lays itself out again when it is resized.
+        if (w.children.size() == 1) {
+            if (auto container =
+                    std::dynamic_pointer_cast<ContainerView>(w.children.front()->view.lock())) {
+                container->setWindowLayout([layout](Size area) { layout.apply(area); }, size);
+            }
+        }
         // Files carry no position; a panel starts in the middle of the screen until the
         // program places it.
         if (hasBackend()) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/InterfaceXml.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
@@ -233,12 +234,24 @@ Id makeLabel(const InterfaceElement&) {
     return label;
 }
 
-// GTK's boxes are horizontal unless told otherwise.
-Arrangement boxArrangement(const Properties& props, std::size_t) {
+// GTK's boxes are horizontal unless told otherwise; GtkBuilder takes "vertical",
+// "GTK_ORIENTATION_VERTICAL" and "gtk-orientation-vertical" alike.
+bool isVertical(const Properties& props) {
     auto it = props.find("orientation");
-    std::string o = it == props.end() ? "" : lowered(trimmed(it->second.value));
-    return o == "vertical" || o == "gtk-orientation-vertical" ? Arrangement::Vertical
-                                                              : Arrangement::Horizontal;
+    std::string o = it == props.end() ? "" : propertyKey(lowered(trimmed(it->second.value)));
+    return o == "vertical" || o == "gtk-orientation-vertical";
+}
+
+Arrangement boxArrangement(const Properties& props, std::size_t) {
+    return isVertical(props) ? Arrangement::Vertical : Arrangement::Horizontal;
+}
+
+Arrangement gridArrangement(const Properties&, std::size_t) {
+    return Arrangement::Grid;
+}
+
+Arrangement fixedArrangement(const Properties&, std::size_t) {
+    return Arrangement::Fixed;
 }
 
 // A container without children takes no room, unless a custom class made in its place is
@@ -284,8 +297,36 @@ InterfaceKind buttonKind() {
     return {[](const InterfaceElement&) -> Id { return make<Button>(); }, configureView};
 }
 
-InterfaceKind containerKind(std::function<Arrangement(const Properties&, std::size_t)> arrange) {
-    InterfaceKind k{[](const InterfaceElement&) -> Id { return make<View>(); }, configureView};
+// A container remembers what it is, so that a backend with a layout of its own can make the
+// real thing (ContainerView.h).
+void configureContainer(const Id& object, InterfaceElement& e, ContainerView::Kind kind) {
+    configureView(object, e);
+    auto container = std::dynamic_pointer_cast<ContainerView>(object);
+    if (!container) {
+        return;
+    }
+    container->setKind(kind);
+    container->setOrientation(isVertical(e.properties()) ? ContainerView::Orientation::Vertical
+                                                         : ContainerView::Orientation::Horizontal);
+    container->setSpacing(e.integer("spacing", 0));
+    // A grid's rows made equal keep the rows of grids side by side in line.
+    container->setHomogeneous(e.boolean("homogeneous", false) ||
+                              e.boolean("row-homogeneous", false));
+    container->setBorderWidth(e.integer("border-width", 0));
+    container->setRowSpacing(e.integer("row-spacing", 0));
+    container->setColumnSpacing(e.integer("column-spacing", 0));
+    auto shows = [&](const char* key) {
+        const Property* p = e.find(key);
+        return !p || lowered(trimmed(p->value)).find("never") == std::string::npos;
+    };
+    container->setHasScrollers(shows("hscrollbar-policy"), shows("vscrollbar-policy"));
+}
+
+InterfaceKind containerKind(ContainerView::Kind kind,
+                            std::function<Arrangement(const Properties&, std::size_t)> arrange) {
+    InterfaceKind k{
+        [](const InterfaceElement&) -> Id { return make<ContainerView>(); },
+        [kind](const Id& object, InterfaceElement& e) { configureContainer(object, e, kind); }};
     k.arrangement = std::move(arrange);
     k.naturalSize = containerNaturalSize;
     return k;
@@ -310,15 +351,14 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkButton", buttonKind()},
         {"GtkToggleButton", buttonKind()},
         {"GtkLinkButton", buttonKind()},
-        {"GtkBox", containerKind(boxArrangement)},
-        {"GtkButtonBox", containerKind(boxArrangement)},
-        {"GtkGrid",
-         containerKind([](const Properties&, std::size_t) { return Arrangement::Grid; })},
-        {"GtkFixed",
-         containerKind([](const Properties&, std::size_t) { return Arrangement::Fixed; })},
-        {"GtkFrame", containerKind(stackedOrFilled)},
-        {"GtkScrolledWindow", containerKind(stackedOrFilled)},
-        {"GtkViewport", containerKind(stackedOrFilled)},
+        {"GtkBox", containerKind(ContainerView::Kind::Box, boxArrangement)},
+        {"GtkButtonBox", containerKind(ContainerView::Kind::Box, boxArrangement)},
+        {"GtkGrid", containerKind(ContainerView::Kind::Grid, gridArrangement)},
+        {"GtkFixed", containerKind(ContainerView::Kind::Fixed, fixedArrangement)},
+        {"GtkPaned", containerKind(ContainerView::Kind::Paned, boxArrangement)},
+        {"GtkFrame", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
+        {"GtkScrolledWindow", containerKind(ContainerView::Kind::Scrolled, stackedOrFilled)},
+        {"GtkViewport", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
     };
     static bool toggles = (addToggleKinds(*table), true);
     (void)toggles;
@@ -333,6 +373,56 @@ void configureView(const Id& object, InterfaceElement& e) {
     }
     configureViewCommon(object, e);
     configureControlText(object, e, false);
+}
+
+ContainerView::Packing containerPacking(const Properties& packing, const Properties& own) {
+    auto flag = [](const Properties& props, const char* key, bool fallback) {
+        auto it = props.find(key);
+        return it == props.end() ? fallback : parseBool(it->second.value).value_or(fallback);
+    };
+    auto align = [&](const char* key) {
+        auto it = own.find(key);
+        // GtkBuilder takes "end", "GTK_ALIGN_END" and "gtk-align-end" alike.
+        std::string a = propertyKey(it == own.end() ? "" : lowered(trimmed(it->second.value)));
+        if (a.rfind("gtk-align-", 0) == 0) {
+            a = a.substr(10);
+        }
+        if (a == "start") {
+            return ContainerView::Align::Start;
+        }
+        if (a == "end") {
+            return ContainerView::Align::End;
+        }
+        if (a == "center") {
+            return ContainerView::Align::Center;
+        }
+        return ContainerView::Align::Fill;
+    };
+    ContainerView::Packing p;
+    p.expand = flag(packing, "expand", false);
+    p.fill = flag(packing, "fill", true);
+    p.padding = intProp(packing, "padding", 0);
+    auto packType = packing.find("pack-type");
+    p.packEnd = packType != packing.end() &&
+                lowered(trimmed(packType->second.value)).find("end") != std::string::npos;
+    p.left = intProp(packing, "left-attach", 0);
+    p.top = intProp(packing, "top-attach", 0);
+    p.width = std::max(1, intProp(packing, "width", 1));
+    p.height = std::max(1, intProp(packing, "height", 1));
+    p.x = intProp(packing, "x", 0);
+    p.y = intProp(packing, "y", 0);
+    p.resize = flag(packing, "resize", true);
+    p.shrink = flag(packing, "shrink", true);
+    p.halign = align("halign");
+    p.valign = align("valign");
+    p.hexpand = flag(own, "hexpand", false);
+    p.vexpand = flag(own, "vexpand", false);
+    int margin = intProp(own, "margin", 0);
+    p.marginStart = intProp(own, "margin-start", intProp(own, "margin-left", margin));
+    p.marginEnd = intProp(own, "margin-end", intProp(own, "margin-right", margin));
+    p.marginTop = intProp(own, "margin-top", margin);
+    p.marginBottom = intProp(own, "margin-bottom", margin);
+    return p;
 }
 
 const InterfaceKind* interfaceKind(const std::string& gtkClass) {

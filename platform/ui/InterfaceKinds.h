@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/Object.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/InterfaceValues.h"
@@ -83,8 +84,10 @@ private:
 
 // A row of the kind table: how an object of one GTK class is made and configured, how
 // children go into it, and how the headless layout sizes and arranges it. A kind that
-// needs more than a few lines keeps its functions in a file of its own and registers its
-// rows from there (registerInterfaceKind) or is added to builtInKinds().
+// needs more than a few lines keeps its functions in a file of its own (a function answering
+// its InterfaceKind, declared here) and gets its rows in the table of InterfaceKinds.cpp. A
+// file that only registered itself from a static initialiser would be left out of the
+// static library by the linker; registerInterfaceKind is for rows added at run time.
 struct InterfaceKind {
     // Makes the object (null when it cannot, having said why).
     std::function<Id(const InterfaceElement&)> make;
@@ -128,6 +131,10 @@ Arrangement stackedOrFilled(const Properties& props, std::size_t childCount);
 Size generalNaturalSize(const View& view, const Properties& props);
 Size entryNaturalSize(const Properties& props);
 Size labelNaturalSize(const std::string& text);
+
+// How a view sits in its container: the <packing> properties of its <child> element with
+// the view's own alignment, expand flags and margins.
+ContainerView::Packing containerPacking(const Properties& packing, const Properties& own);
 
 // The configuration every view shares: tag, visibility ("visible" False hides it; a view
 // shows unless told otherwise) and, for controls, "sensitive".

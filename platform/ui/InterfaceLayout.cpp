@@ -5,6 +5,27 @@
 
 namespace tk::uifile {
 
+namespace {
+
+bool expands(const LayoutNode& child, Arrangement along) {
+    const Packing& p = child.packing;
+    return p.expand || (along == Arrangement::Vertical ? p.vexpand : p.hexpand);
+}
+
+// The share of extra room along a box for each expanding child.
+double extraPerExpandingChild(const LayoutNode& box, double room, double natural) {
+    std::size_t expanding = 0;
+    for (const auto* c : box.children) {
+        expanding += expands(*c, box.arrangement) ? 1 : 0;
+    }
+    if (expanding == 0 || room <= natural) {
+        return 0;
+    }
+    return (room - natural) / static_cast<double>(expanding);
+}
+
+}  // namespace
+
 Size arrangedSize(const LayoutNode& container) {
     const auto& children = container.children;
     const double spacing = container.spacing;
@@ -15,7 +36,7 @@ Size arrangedSize(const LayoutNode& container) {
             for (const auto* c : children) {
                 Size p = naturalSize(*c);
                 s.width = std::max(s.width, p.width);
-                s.height += p.height;
+                s.height += p.height + 2.0 * c->packing.padding;
             }
             if (children.size() > 1) {
                 s.height += spacing * static_cast<double>(children.size() - 1);
@@ -24,7 +45,7 @@ Size arrangedSize(const LayoutNode& container) {
         case Arrangement::Horizontal:
             for (const auto* c : children) {
                 Size p = naturalSize(*c);
-                s.width += p.width;
+                s.width += p.width + 2.0 * c->packing.padding;
                 s.height = std::max(s.height, p.height);
             }
             if (children.size() > 1) {
@@ -91,20 +112,27 @@ void arrangeChildren(const LayoutNode& container, Size area) {
             }
             break;
         case Arrangement::Vertical: {
+            double extra =
+                extraPerExpandingChild(container, innerH, arrangedSize(container).height);
             double top = area.height - border;
             for (auto* c : children) {
-                double h = naturalSize(*c).height;
-                place(*c, makeRect(border, top - h, innerW, h));
-                top -= h + spacing;
+                double pad = c->packing.padding;
+                double h =
+                    naturalSize(*c).height + (expands(*c, Arrangement::Vertical) ? extra : 0);
+                place(*c, makeRect(border, top - pad - h, innerW, h));
+                top -= h + 2 * pad + spacing;
             }
             break;
         }
         case Arrangement::Horizontal: {
+            double extra = extraPerExpandingChild(container, innerW, arrangedSize(container).width);
             double x = border;
             for (auto* c : children) {
-                double w = naturalSize(*c).width;
-                place(*c, makeRect(x, border, w, innerH));
-                x += w + spacing;
+                double pad = c->packing.padding;
+                double w =
+                    naturalSize(*c).width + (expands(*c, Arrangement::Horizontal) ? extra : 0);
+                place(*c, makeRect(x + pad, border, w, innerH));
+                x += w + 2 * pad + spacing;
             }
             break;
         }

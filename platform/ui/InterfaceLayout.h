@@ -15,6 +15,9 @@ namespace tk::uifile {
 // "column-spacing", "width-request", "height-request"; packing "x", "y", "left-attach",
 // "top-attach", "width").
 //
+// A box larger than its children's natural size gives the extra room to its expanding
+// children; without any, the children keep their natural size from the start.
+//
 // Example: a vertical box with border 10 and spacing 6 holding leaves of natural size
 // 80×28 and 50×17 has the natural size 100×71; placed at 0,0 120×100, its children get
 // 10,62 100×28 and 10,39 100×17 (full width, natural height, from the top).
@@ -27,6 +30,13 @@ struct Packing {
     int left = 0;
     int top = 0;
     int width = 1;  // columns spanned
+    // Boxes: extra room along the box goes to the expanding children in equal parts
+    // (expand, or hexpand/vexpand along a horizontal/vertical box); padding is added on
+    // both sides of the child along the box.
+    bool expand = false;
+    bool hexpand = false;
+    bool vexpand = false;
+    int padding = 0;
 };
 
 struct LayoutNode {

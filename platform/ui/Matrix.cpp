@@ -1,10 +1,12 @@
 #include "platform/ui/Matrix.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 
 namespace tk {
 
-TK_DEFINE_CLASS(Matrix, "Matrix", Control)
+TK_DEFINE_CLASS(Matrix, "Matrix", ContainerView)
 
 std::vector<std::shared_ptr<Control>> Matrix::cells() const {
     std::vector<std::shared_ptr<Control>> out;
@@ -72,6 +74,16 @@ std::shared_ptr<View> Matrix::viewWithTag(int tag) {
         return std::static_pointer_cast<View>(weak_from_this().lock());
     }
     return nullptr;
+}
+
+bool Matrix::sendAction(Sel action, const Id& target) {
+    if (!action) {
+        return false;
+    }
+    // The application decides where an action without a (willing) target goes, as it does
+    // for controls.
+    Id keep = weak_from_this().lock();
+    return App().sendAction(action, target, keep);
 }
 
 bool Matrix::cellWasClicked(Control& cell) {

@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Control.h"
+#include "platform/runtime/Object.h"
+#include "platform/ui/ContainerView.h"
 
 namespace tk {
 
@@ -22,10 +23,23 @@ namespace tk {
 // matrices (the ten "On" switches have tags 0 to 9), so a search by tag finds matrices and
 // ordinary views only. Example: the window's content view viewWithTag(13) is the matrix with
 // tag 13 even where another matrix holds a cell with tag 13.
-class Matrix : public Control {
+//
+// A matrix is a container (a grid or box of an interface file) so that a backend with a
+// layout of its own lays its cells out like any other container's children; it sends its
+// action itself, as a control does.
+class Control;
+
+class Matrix : public ContainerView {
     TK_OBJECT(Matrix)
 public:
-    using Control::Control;
+    using ContainerView::ContainerView;
+
+    Sel action() const { return action_; }
+    void setAction(Sel action) { action_ = action; }
+    Id target() const { return target_.lock(); }
+    void setTarget(const Id& target) { target_ = target; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
 
     std::vector<std::shared_ptr<Control>> cells() const;
     // The first cell with the tag; none if no cell has it.
@@ -46,7 +60,11 @@ public:
 
 private:
     void select(const std::shared_ptr<Control>& cell);
+    bool sendAction(Sel action, const Id& target);
 
+    Sel action_;
+    std::weak_ptr<Object> target_;
+    bool enabled_ = true;
     std::weak_ptr<Control> selected_;
 };
 

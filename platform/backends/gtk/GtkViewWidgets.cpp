@@ -11,8 +11,9 @@ bool GtkViewItem::syncing() const {
 const std::vector<const GtkWidgetKind*>& gtkWidgetKinds() {
     // Controls before views that draw themselves: a control may draw itself too.
     static const std::vector<const GtkWidgetKind*> kinds = {
-        &gtkEntryWidgetKind(), &gtkLabelWidgetKind(),  &gtkCheckWidgetKind(), &gtkRadioWidgetKind(),
-        &gtkScaleWidgetKind(), &gtkButtonWidgetKind(), &gtkDrawnWidgetKind(),
+        &gtkEntryWidgetKind(),     &gtkLabelWidgetKind(), &gtkCheckWidgetKind(),
+        &gtkRadioWidgetKind(),     &gtkScaleWidgetKind(), &gtkButtonWidgetKind(),
+        &gtkContainerWidgetKind(), &gtkDrawnWidgetKind(),
     };
     return kinds;
 }

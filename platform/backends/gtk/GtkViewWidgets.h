@@ -22,6 +22,11 @@ struct GtkViewItem {
     GtkWidget* widget = nullptr;
     Rect frame;                   // where the widget was last put, in GTK's coordinates
     const void* image = nullptr;  // the toolkit image a button shows now
+    // The item of the container view holding this one, whose GTK container lays the widget
+    // out; null for a widget placed at its toolkit frame in the window's fixed area.
+    GtkViewItem* container = nullptr;
+    // Whether GTK lays the widget out (the frame is read back from its allocation).
+    bool laidOutByGtk = false;
 
     template <class T>
     std::shared_ptr<T> viewAs() const {
@@ -53,6 +58,10 @@ struct GtkWidgetKind {
     bool redrawsOnDisplay = false;
     // Whether the widget takes GTK's focus when the view becomes the first responder.
     bool takesFocus = false;
+    // For kinds that are GTK containers: puts a subview's widget into the container's
+    // widget, packed as the container view says. Subviews of such a view are laid out by
+    // GTK and read their frames back from their allocations.
+    void (*addChild)(GtkViewItem& container, GtkViewItem& child, const View& childView) = nullptr;
 };
 
 // The table, in the order kinds are tried.
@@ -69,5 +78,7 @@ const GtkWidgetKind& gtkRadioWidgetKind();   // radio buttons: a GtkRadioButton 
 const GtkWidgetKind& gtkScaleWidgetKind();   // sliders: GtkScale
 const GtkWidgetKind& gtkButtonWidgetKind();  // other buttons: GtkButton, with their image
 const GtkWidgetKind& gtkDrawnWidgetKind();   // views that draw themselves: GtkDrawingArea
+// container views: GtkBox, GtkGrid, GtkScrolledWindow, GtkPaned, GtkFixed, GtkFrame
+const GtkWidgetKind& gtkContainerWidgetKind();
 
 }  // namespace tk

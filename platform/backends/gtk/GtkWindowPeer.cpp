@@ -1,11 +1,13 @@
 #include "platform/backends/gtk/GtkWindowPeer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkHostWindows.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 
@@ -38,6 +40,11 @@ GtkWindowPeer::~GtkWindowPeer() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
     g_object_unref(window_);
+    // The widgets outlive the window only by the references the items hold.
+    for (auto& item : items_) {
+        g_object_unref(item->widget);
+    }
+    g_object_unref(fixed_);
 }
 
 void GtkWindowPeer::ensureWindow() {
@@ -66,10 +73,14 @@ void GtkWindowPeer::ensureWindow() {
         setUpTransparency();
     }
     fixed_ = gtk_fixed_new();
+    // Kept while the window shows a container laid out by GTK instead.
+    g_object_ref_sink(fixed_);
     gtk_container_add(GTK_CONTAINER(window_), fixed_);
     gtk_widget_show(fixed_);
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkWindowPeer::onDelete), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowPeer::onConfigure), this);
+    g_signal_connect_after(window_, "size-allocate", G_CALLBACK(&GtkWindowPeer::onWindowAllocate),
+                           this);
     g_signal_connect_after(window_, "realize", G_CALLBACK(&GtkWindowPeer::onRealize), this);
     backend_.hostWindows().watchActivation(gtk);
     applyFrame();
@@ -146,6 +157,9 @@ void GtkWindowPeer::contentChanged() {
 void GtkWindowPeer::orderFront() {
     ensureWindow();
     sync();
+    if (!gtk_widget_get_visible(window_)) {
+        fitToGtkSize();
+    }
     updateModality();
     gtk_widget_show(window_);
     if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
@@ -193,7 +207,7 @@ Rect GtkWindowPeer::gtkFrameOf(const View& view) const {
     return Rect{Point{origin.x, height - (origin.y + view.frame().size.height)}, view.frame().size};
 }
 
-void GtkWindowPeer::collect(const ViewPtr& view, std::vector<Shown>& out) const {
+void GtkWindowPeer::collect(const ViewPtr& view, std::vector<Shown>& out, int container) const {
     if (!view) {
         return;
     }
@@ -203,12 +217,29 @@ void GtkWindowPeer::collect(const ViewPtr& view, std::vector<Shown>& out) const 
         }
         const GtkWidgetKind* kind = gtkWidgetKindFor(*sub);
         if (kind) {
-            out.emplace_back(sub, kind);
+            out.push_back(Shown{sub, kind, container});
         }
         if (!kind || kind->showsSubviews) {
-            collect(sub, out);
+            // The subviews of a GTK container go into it; the others sit at their frames.
+            int holder = kind && kind->addChild ? static_cast<int>(out.size()) - 1 : -1;
+            collect(sub, out, holder);
         }
     }
+}
+
+bool GtkWindowPeer::laidOutByGtk(const std::vector<Shown>& shown) const {
+    // One container filling the window, holding everything else the window shows.
+    const ViewPtr& content = owner_.contentView();
+    if (shown.empty() || !content || !shown.front().kind->addChild ||
+        shown.front().view->superview() != content) {
+        return false;
+    }
+    std::size_t visible = 0;
+    for (const ViewPtr& sub : content->subviews()) {
+        visible += sub->isHidden() ? 0 : 1;
+    }
+    return visible == 1 && std::all_of(shown.begin() + 1, shown.end(),
+                                       [](const Shown& s) { return s.container >= 0; });
 }
 
 void GtkWindowPeer::scheduleSync() {
@@ -235,11 +266,16 @@ void GtkWindowPeer::sync() {
         syncSource_ = 0;
     }
     std::vector<Shown> views;
-    collect(owner_.contentView(), views);
+    collect(owner_.contentView(), views, -1);
     bool same = views.size() == items_.size();
     for (std::size_t i = 0; same && i < views.size(); ++i) {
-        same = items_[i]->view.lock() == views[i].first && items_[i]->kind == views[i].second;
+        const Item& item = *items_[i];
+        const Item* container =
+            views[i].container >= 0 ? items_[views[i].container].get() : nullptr;
+        same = item.view.lock() == views[i].view && item.kind == views[i].kind &&
+               item.container == container;
     }
+    same = same && laidOutByGtk(views) == byGtk_;
     if (!same) {
         rebuild();
         return;
@@ -250,26 +286,86 @@ void GtkWindowPeer::sync() {
 }
 
 void GtkWindowPeer::rebuild() {
-    for (auto& item : items_) {
-        g_signal_handlers_disconnect_by_data(item->widget, item.get());
-        gtk_widget_destroy(item->widget);
+    // Children before their containers, each held by the item until it is gone.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        Item& item = **it;
+        g_signal_handlers_disconnect_by_data(item.widget, &item);
+        gtk_widget_destroy(item.widget);
+        g_object_unref(item.widget);
     }
     items_.clear();
     std::vector<Shown> views;
-    collect(owner_.contentView(), views);
-    for (const auto& [view, kind] : views) {
+    collect(owner_.contentView(), views, -1);
+    byGtk_ = laidOutByGtk(views);
+    GtkWidget* root = nullptr;
+    for (const Shown& shown : views) {
         auto item = std::make_unique<Item>();
         item->peer = this;
-        item->view = view;
-        item->kind = kind;
-        item->widget = kind->make(*item);
-        // Placed by syncItem, which sees a frame different from this one.
-        item->frame = Rect{Point{-1, -1}, Size{-1, -1}};
-        gtk_fixed_put(GTK_FIXED(fixed_), item->widget, 0, 0);
+        item->view = shown.view;
+        item->kind = shown.kind;
+        item->widget = shown.kind->make(*item);
+        g_object_ref_sink(item->widget);
+        if (shown.container >= 0) {
+            item->container = items_[shown.container].get();
+            item->laidOutByGtk = true;
+            item->container->kind->addChild(*item->container, *item, *shown.view);
+        } else if (byGtk_ && !root) {
+            root = item->widget;
+            item->laidOutByGtk = true;
+        } else {
+            // Placed by syncItem, which sees a frame different from this one.
+            item->frame = Rect{Point{-1, -1}, Size{-1, -1}};
+            gtk_fixed_put(GTK_FIXED(fixed_), item->widget, 0, 0);
+        }
+        if (item->laidOutByGtk) {
+            g_signal_connect_after(item->widget, "size-allocate",
+                                   G_CALLBACK(&GtkWindowPeer::onItemAllocate), item.get());
+        }
         syncItem(*item);
         gtk_widget_show(item->widget);
         items_.push_back(std::move(item));
     }
+    setRoot(root ? root : fixed_);
+    if (root) {
+        guint border = static_cast<guint>(std::max(
+            0, std::static_pointer_cast<ContainerView>(views.front().view)->windowBorder()));
+        gtk_container_set_border_width(GTK_CONTAINER(window_), border);
+    } else {
+        gtk_container_set_border_width(GTK_CONTAINER(window_), 0);
+    }
+}
+
+void GtkWindowPeer::fitToGtkSize() {
+    if (!byGtk_) {
+        return;
+    }
+    // The interface file's layout guessed the window's size from rough text metrics; GTK
+    // knows what its widgets need. A window that would be too small grows about its centre,
+    // where the program put it, before it first shows.
+    GtkRequisition minimum;
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(window_, &minimum, &natural);
+    const Rect f = owner_.frame();
+    Size size{std::max(f.size.width, static_cast<double>(natural.width)),
+              std::max(f.size.height, static_cast<double>(natural.height))};
+    if (size == f.size) {
+        return;
+    }
+    owner_.setFrame(
+        Rect{Point{std::floor(f.midX() - size.width / 2), std::floor(f.midY() - size.height / 2)},
+             size});
+}
+
+void GtkWindowPeer::setRoot(GtkWidget* root) {
+    GtkWidget* current = gtk_bin_get_child(GTK_BIN(window_));
+    if (current == root) {
+        return;
+    }
+    if (current) {
+        gtk_container_remove(GTK_CONTAINER(window_), current);
+    }
+    gtk_container_add(GTK_CONTAINER(window_), root);
+    gtk_widget_show(root);
 }
 
 void GtkWindowPeer::syncItem(Item& item) {
@@ -279,7 +375,7 @@ void GtkWindowPeer::syncItem(Item& item) {
     }
     syncing_ = true;
     Rect f = gtkFrameOf(*view);
-    if (!(f == item.frame)) {
+    if (!item.laidOutByGtk && !(f == item.frame)) {
         item.frame = f;
         gtk_fixed_move(GTK_FIXED(fixed_), item.widget, whole(f.origin.x), whole(f.origin.y));
         gtk_widget_set_size_request(item.widget, std::max(1, whole(f.size.width)),
@@ -293,6 +389,66 @@ void GtkWindowPeer::syncItem(Item& item) {
 }
 
 // ------------------------------------------------------------------ GTK's side
+
+// The frame of a widget laid out by GTK, in its superview's coordinates (y upward), from its
+// allocation relative to the widget of the superview (the window for the top container).
+void GtkWindowPeer::readFrameBack(Item& item) {
+    auto view = item.view.lock();
+    if (!view || !gtk_widget_get_visible(item.widget)) {
+        return;
+    }
+    GtkWidget* super = item.container ? item.container->widget : window_;
+    GtkAllocation own;
+    GtkAllocation outer;
+    gtk_widget_get_allocation(item.widget, &own);
+    gtk_widget_get_allocation(super, &outer);
+    int x = 0;
+    int y = 0;
+    if (!gtk_widget_translate_coordinates(item.widget, super, 0, 0, &x, &y)) {
+        x = own.x - (item.container ? outer.x : 0);
+        y = own.y - (item.container ? outer.y : 0);
+    }
+    double superHeight = item.container ? outer.height : owner_.frame().size.height;
+    Rect frame{Point{static_cast<double>(x), superHeight - y - own.height},
+               Size{static_cast<double>(own.width), static_cast<double>(own.height)}};
+    if (!(frame == view->frame())) {
+        bool was = syncing_;
+        syncing_ = true;
+        view->setFrame(frame);
+        syncing_ = was;
+    }
+}
+
+void GtkWindowPeer::onItemAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
+    auto* item = static_cast<Item*>(data);
+    gtkGuard("Laying out a window", [&] { item->peer->readFrameBack(*item); });
+}
+
+void GtkWindowPeer::onWindowAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    auto* peer = static_cast<GtkWindowPeer*>(self);
+    if (!peer->byGtk_) {
+        return;  // the window keeps the size the toolkit gave it
+    }
+    gtkGuard("Window resized", [&] {
+        // GTK decides the size of a window it lays out: the toolkit's frame follows, its top
+        // edge staying where it is.
+        const Rect& f = peer->owner_.frame();
+        Size size{static_cast<double>(allocation->width), static_cast<double>(allocation->height)};
+        if (size == f.size) {
+            return;
+        }
+        Rect frame{Point{f.origin.x, f.origin.y + f.size.height - size.height}, size};
+        peer->syncing_ = true;
+        peer->owner_.setFrame(frame);
+        peer->syncing_ = false;
+        // Frames below were read against the old height; read them again.
+        for (auto& item : peer->items_) {
+            if (item->laidOutByGtk) {
+                peer->readFrameBack(*item);
+            }
+        }
+    });
+}
 
 gboolean GtkWindowPeer::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
     auto* peer = static_cast<GtkWindowPeer*>(self);

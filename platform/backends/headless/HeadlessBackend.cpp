@@ -7,14 +7,38 @@
 #include "platform/foundation/MainThreadQueue.h"
 #include "platform/foundation/Task.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ContainerView.h"
 #include "platform/ui/Window.h"
 
 namespace tk {
 
 namespace {
+// A window whose content is one container view from an interface file lays that container
+// out again with the interface file's layout when its size changes, as GTK would; also when
+// it changed before the window showed.
 class HeadlessWindowPeer : public HeadlessWindowSurface {
 public:
-    using HeadlessWindowSurface::HeadlessWindowSurface;
+    explicit HeadlessWindowPeer(Window& window) : HeadlessWindowSurface(window), window_(window) {}
+
+    void frameChanged() override { layOut(); }
+    void orderFront() override {
+        layOut();
+        HeadlessWindowSurface::orderFront();
+    }
+
+private:
+    void layOut() {
+        const ViewPtr& content = window_.contentView();
+        if (!content || content->subviews().size() != 1) {
+            return;
+        }
+        if (auto container =
+                std::dynamic_pointer_cast<ContainerView>(content->subviews().front())) {
+            container->layOutForWindowContent(content->frame().size);
+        }
+    }
+
+    Window& window_;
 };
 
 }  // namespace

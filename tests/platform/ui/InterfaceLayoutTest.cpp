@@ -144,3 +144,46 @@ TEST(InterfaceLayout, AnAreaTooSmallNeverGivesNegativeSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterfaceLayout, ExtraRoomGoesToExpandingChildrenAndPaddingSurroundsAChild) {
+    struct Case {
+        const char* name;
+        Arrangement arrangement;
+        bool firstExpands;
+        bool lastExpands;
+        int padding;  // of the first child
+        Rect first;
+        Rect last;
+    };
+    // Two leaves of 40×20 in a box of 200×100.
+    const Case cases[] = {
+        {"no child expands: natural sizes from the top", Arrangement::Vertical, false, false, 0,
+         makeRect(0, 80, 200, 20), makeRect(0, 60, 200, 20)},
+        {"one expanding child takes all the extra room", Arrangement::Vertical, false, true, 0,
+         makeRect(0, 80, 200, 20), makeRect(0, 0, 200, 80)},
+        {"two expanding children share it", Arrangement::Vertical, true, true, 0,
+         makeRect(0, 50, 200, 50), makeRect(0, 0, 200, 50)},
+        {"padding keeps room on both sides along the box", Arrangement::Vertical, false, false, 5,
+         makeRect(0, 75, 200, 20), makeRect(0, 50, 200, 20)},
+        {"a horizontal box expands along its width", Arrangement::Horizontal, true, false, 3,
+         makeRect(3, 0, 154, 100), makeRect(160, 0, 40, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nodes n;
+        LayoutNode& first = n.leaf(40, 20);
+        first.packing.expand = c.firstExpands;
+        first.packing.padding = c.padding;
+        LayoutNode& last = n.leaf(40, 20);
+        (c.arrangement == Arrangement::Vertical ? last.packing.vexpand : last.packing.hexpand) =
+            c.lastExpands;
+        LayoutNode& box = n.container(c.arrangement, {&first, &last});
+        tk::uifile::place(box, makeRect(0, 0, 200, 100));
+        EXPECT_EQ(first.frame, c.first);
+        EXPECT_EQ(last.frame, c.last);
+    }
+}
+
+}  // namespace
