@@ -193,7 +193,11 @@ class PreferencesTest(E2ETestCase):
             self.assertIsNotNone(blue, "no gesture trail was drawn after the hue changed")
             self.assertGreater(blue[2], blue[0], f"the trail did not turn blue: {blue}")
 
-            # The sample host takes the new slot when it becomes active.
+            # The sample host takes the new slot when it becomes active. Without a window
+            # manager, the panel is taken off the screen and the sample host moved beside
+            # mousepad's windows (all at the top left), so that the stroke surely lands on it.
+            session.run(["xdotool", "windowunmap", "--sync", panel], check=False)
+            session.run(["xdotool", "windowmove", "--sync", sample_window, "640", "500"])
             mark = sample.mark("stdout")
             session.run(["xdotool", "windowraise", sample_window])
             session.focus(sample_window)
