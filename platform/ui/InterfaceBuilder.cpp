@@ -12,14 +12,20 @@
 #include "platform/ui/InterfaceKinds.h"
 #include "platform/ui/InterfaceLayout.h"
 #include "platform/ui/InterfaceXml.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Window.h"
 
 namespace tk::uifile {
 
+// The toolkit's own classes that GTK has no widget for are named like custom classes: a
+// GtkGrid or GtkBox named "class:Matrix" groups its check boxes, radio buttons or labels as
+// the cells of one matrix.
 std::map<std::string, std::function<Id()>>& interfaceClassFactories() {
-    static auto* f = new std::map<std::string, std::function<Id()>>;
+    static auto* f = new std::map<std::string, std::function<Id()>>{
+        {"Matrix", [] { return Id(make<Matrix>()); }},
+    };
     return *f;
 }
 
@@ -52,6 +58,10 @@ public:
     void referToSubmenu(const std::shared_ptr<MenuItem>& item, const std::string& menuId,
                         int line) override {
         submenuReferences_.push_back(SubmenuReference{item, menuId, line});
+    }
+    Id objectWithId(const std::string& id) const override {
+        auto it = byId_.find(id);
+        return it == byId_.end() ? nullptr : it->second;
     }
 
 private:

@@ -310,7 +310,9 @@ void configureContainer(const Id& object, InterfaceElement& e, ContainerView::Ki
     container->setOrientation(isVertical(e.properties()) ? ContainerView::Orientation::Vertical
                                                          : ContainerView::Orientation::Horizontal);
     container->setSpacing(e.integer("spacing", 0));
-    container->setHomogeneous(e.boolean("homogeneous", false));
+    // A grid's rows made equal keep the rows of grids side by side in line.
+    container->setHomogeneous(e.boolean("homogeneous", false) ||
+                              e.boolean("row-homogeneous", false));
     container->setBorderWidth(e.integer("border-width", 0));
     container->setRowSpacing(e.integer("row-spacing", 0));
     container->setColumnSpacing(e.integer("column-spacing", 0));
@@ -354,8 +356,6 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkLabel", labelKind()},
         {"GtkButton", buttonKind()},
         {"GtkToggleButton", buttonKind()},
-        {"GtkCheckButton", buttonKind()},
-        {"GtkRadioButton", buttonKind()},
         {"GtkLinkButton", buttonKind()},
         {"GtkBox", containerKind(ContainerView::Kind::Box, boxArrangement)},
         {"GtkButtonBox", containerKind(ContainerView::Kind::Box, boxArrangement)},
@@ -366,6 +366,8 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkScrolledWindow", containerKind(ContainerView::Kind::Scrolled, stackedOrFilled)},
         {"GtkViewport", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
     });
+    static bool toggles = (addToggleKinds(*table), true);
+    (void)toggles;
     return *table;
 }
 

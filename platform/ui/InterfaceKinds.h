@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     // The item gets the menu with that id as its submenu once every object is built.
     virtual void referToSubmenu(const std::shared_ptr<MenuItem>& item, const std::string& menuId,
                                 int line) = 0;
+    // The object built earlier in the file with that id (a slider's adjustment); none when
+    // there is none so far.
+    virtual Id objectWithId(const std::string& id) const = 0;
 };
 
 // One <object> element being built: its GTK class, its properties read the way GtkBuilder
@@ -113,6 +117,10 @@ const InterfaceKind& interfaceKindForObject(const Id& object);
 
 // Adds or replaces a row.
 void registerInterfaceKind(const std::string& gtkClass, InterfaceKind kind);
+
+// The rows of check boxes, radio buttons, sliders and their adjustments
+// (InterfaceToggleKinds.cpp).
+void addToggleKinds(std::map<std::string, InterfaceKind>& table);
 
 // One child fills its parent, several are stacked from the top.
 Arrangement stackedOrFilled(const Properties& props, std::size_t childCount);

@@ -26,6 +26,14 @@ void dropLastCharacter(std::string& text) {
 
 TK_DEFINE_CLASS(TextField, "TextField", Control)
 
+void TextField::setTextColor(const Color& color) {
+    if (color == textColor_) {
+        return;
+    }
+    textColor_ = color;
+    setNeedsDisplay(true);
+}
+
 void TextField::userTyped(const std::string& text) {
     if (text.empty()) {
         return;
@@ -38,6 +46,7 @@ void TextField::userReplacedText(std::string text) {
         return;
     }
     setStringValue(std::move(text));
+    editedSinceAction_ = true;
     // The delegate hears of every edit, even one that leaves the text as it was, like a
     // field editor reports each keystroke.
     if (Id d = delegate(); d && d->respondsToSelector(kControlTextDidChange)) {
@@ -59,6 +68,7 @@ void TextField::userCommand(Sel command) {
     }
     if (command == kInsertNewline) {
         // Return ends the entry and sends the field's action.
+        editedSinceAction_ = false;
         if (action()) {
             sendAction(action(), target());
         }
@@ -76,6 +86,15 @@ void TextField::userCommand(Sel command) {
     // there as "cancelOperation:".
     if (auto next = nextResponder()) {
         next->tryToPerform(command == kCancel ? kCancelOperation : command, Value(keep));
+    }
+}
+
+void TextField::userEndedEditing() {
+    bool edited = editedSinceAction_;
+    editedSinceAction_ = false;
+    if (edited && sendsOnEndEditing_ && action() && isEnabled()) {
+        Id keep = weak_from_this().lock();
+        sendAction(action(), target());
     }
 }
 

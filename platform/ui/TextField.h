@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 
 namespace tk {
@@ -18,16 +19,30 @@ public:
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
     bool acceptsFirstResponder() const override { return editable_; }
+    // The colour of the text; black unless set.
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
 
     // What typing does: the text changes and the delegate hears of it.
     void userTyped(const std::string& text);
     void userReplacedText(std::string text);
     // What an editing key does: asks the delegate first, then does the command's default.
     void userCommand(Sel command);
+    // Whether leaving the field after the user changed its text sends the action, as Return
+    // does: a typed number then counts when the user clicks elsewhere. Off by default.
+    bool sendsActionOnEndEditing() const { return sendsOnEndEditing_; }
+    void setSendsActionOnEndEditing(bool sends) { sendsOnEndEditing_ = sends; }
+    // The field lost the keyboard (another view took it, or the window's focus moved away):
+    // sends the action if it sends on end editing and the user changed the text since the
+    // action was last sent.
+    void userEndedEditing();
 
 private:
     std::weak_ptr<Object> delegate_;
     bool editable_ = true;
+    bool sendsOnEndEditing_ = false;
+    bool editedSinceAction_ = false;
+    Color textColor_ = Color::blackColor();
 };
 
 }  // namespace tk

@@ -298,16 +298,21 @@ std::shared_ptr<Responder> Window::firstResponder() const {
 }
 
 bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder) {
+    auto leaving = std::dynamic_pointer_cast<TextField>(firstResponder_.lock());
     if (!responder || responder.get() == this) {
         firstResponder_.reset();
-        return true;
+    } else {
+        // A view of another window (or of none) cannot take this window's keyboard.
+        if (auto view = std::dynamic_pointer_cast<View>(responder);
+            view && view->window().get() != this) {
+            return false;
+        }
+        firstResponder_ = responder;
     }
-    // A view of another window (or of none) cannot take this window's keyboard.
-    if (auto view = std::dynamic_pointer_cast<View>(responder);
-        view && view->window().get() != this) {
-        return false;
+    // A field the keyboard leaves ends its editing (it may send its action then).
+    if (leaving && leaving != responder) {
+        leaving->userEndedEditing();
     }
-    firstResponder_ = responder;
     return true;
 }
 

@@ -13,7 +13,8 @@ const std::vector<const GtkWidgetKind*>& gtkWidgetKinds() {
     // Controls before views that draw themselves: a control may draw itself too.
     // Tables and text views are native widgets of their own (GtkNativeViews.h).
     static const std::vector<const GtkWidgetKind*> kinds = {
-        &gtkEntryWidgetKind(), &gtkLabelWidgetKind(),    &gtkButtonWidgetKind(),
+        &gtkEntryWidgetKind(), &gtkLabelWidgetKind(),    &gtkCheckWidgetKind(),
+        &gtkRadioWidgetKind(), &gtkScaleWidgetKind(),    &gtkButtonWidgetKind(),
         &gtkTableWidgetKind(), &gtkTextViewWidgetKind(), &gtkContainerWidgetKind(),
         &gtkDrawnWidgetKind(),
     };

@@ -73,7 +73,10 @@ const GtkWidgetKind* gtkWidgetKindFor(const View& view);
 // The built-in kinds, each in its own file.
 const GtkWidgetKind& gtkEntryWidgetKind();   // editable text fields: GtkEntry
 const GtkWidgetKind& gtkLabelWidgetKind();   // other text fields: GtkLabel
-const GtkWidgetKind& gtkButtonWidgetKind();  // buttons: GtkButton, with their image
+const GtkWidgetKind& gtkCheckWidgetKind();   // check boxes: GtkCheckButton
+const GtkWidgetKind& gtkRadioWidgetKind();   // radio buttons: a GtkRadioButton group per matrix
+const GtkWidgetKind& gtkScaleWidgetKind();   // sliders: GtkScale
+const GtkWidgetKind& gtkButtonWidgetKind();  // other buttons: GtkButton, with their image
 const GtkWidgetKind& gtkDrawnWidgetKind();   // views that draw themselves: GtkDrawingArea
 // container views: GtkBox, GtkGrid, GtkScrolledWindow, GtkPaned, GtkFixed, GtkFrame
 const GtkWidgetKind& gtkContainerWidgetKind();

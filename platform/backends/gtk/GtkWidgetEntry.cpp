@@ -56,6 +56,17 @@ gboolean onFocus(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+// Leaving the entry ends the field's editing, as a change of the first responder does.
+gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* item = static_cast<GtkViewItem*>(data);
+    gtkGuard("Text field", [&] {
+        if (auto field = item->viewAs<TextField>()) {
+            field->userEndedEditing();
+        }
+    });
+    return FALSE;
+}
+
 bool claims(const View& view) {
     auto* field = dynamic_cast<const TextField*>(&view);
     return field && field->isEditable();
@@ -67,6 +78,7 @@ GtkWidget* make(GtkViewItem& item) {
     g_signal_connect(widget, "activate", G_CALLBACK(onActivate), &item);
     g_signal_connect(widget, "key-press-event", G_CALLBACK(onKey), &item);
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(onFocus), &item);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusOut), &item);
     return widget;
 }
 
