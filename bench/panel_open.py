@@ -19,10 +19,9 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-from bench_support import ROOT, Built, compile_probe
+from bench_support import ROOT, Built
 from gesture_helpers import FakeInput
 from harness import Session
 from suite_helpers import menu_keys, menubar_menus, wait_tree
@@ -100,10 +99,9 @@ def main():
     built = Built(args.build)
     times = {title: [] for _, title in PANELS}
     plain = []
-    with tempfile.TemporaryDirectory() as folder, \
-            Session("panel-open", dbus=True) as session, \
+    with Session("panel-open", dbus=True) as session, \
             FakeInput(session.display) as fake:
-        probe = compile_probe(folder, "panelprobe.c")
+        probe = built.probe("panelprobe")
         built.install(session.home)
         for _ in range(args.runs):
             # The two panels take turns, so that a change in the machine's load hits both.
