@@ -15,11 +15,15 @@ static long long monotonicNanoseconds(void) {
     return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+// Marks the probe's own handlers, so they can be found again without casting a function.
+static int handlerMark;
+
 static gboolean afterDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     (void)cr;
     (void)data;
     fprintf(stderr, "PROBE panel drawn %lld\n", monotonicNanoseconds());
-    g_signal_handlers_disconnect_by_func(widget, (gpointer)afterDraw, NULL);
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, NULL, NULL,
+                                         &handlerMark);
     return FALSE;
 }
 
@@ -34,7 +38,7 @@ static gboolean onMap(GSignalInvocationHint* hint, guint count, const GValue* va
     const char* wanted = g_getenv("MIRABO_PROBE_TITLE");
     const char* title = gtk_window_get_title(GTK_WINDOW(window));
     if (title && strcmp(title, wanted ? wanted : "Mirabo Preferences") == 0) {
-        g_signal_connect_after(window, "draw", G_CALLBACK(afterDraw), NULL);
+        g_signal_connect_after(window, "draw", G_CALLBACK(afterDraw), &handlerMark);
     }
     return TRUE;
 }

@@ -8,8 +8,9 @@ namespace tk {
 
 class Image;
 
-// Button types, with the platform's published numbers.
-enum ButtonType : int {
+// A button cell's types, with the platform's published numbers (a Button view has its own
+// ButtonType).
+enum ButtonCellType : int {
     MomentaryLightButton = 0,
     PushOnPushOffButton = 1,
     ToggleButton = 2,
