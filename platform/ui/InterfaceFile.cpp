@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -225,7 +226,18 @@ const XmlNode* firstChildNamed(const XmlNode& element, std::string_view name) {
     return nullptr;
 }
 
-enum class Kind { Menu, MenuItem, Separator, Window, Entry, Label, Button, Container, Unknown };
+enum class Kind {
+    Menu,
+    MenuItem,
+    Separator,
+    Window,
+    Entry,
+    Label,
+    Button,
+    Container,
+    TabView,
+    Unknown
+};
 
 Kind kindOfGtkClass(const std::string& cls) {
     static const std::unordered_map<std::string, Kind> kinds = {
@@ -252,6 +264,7 @@ Kind kindOfGtkClass(const std::string& cls) {
         {"GtkFrame", Kind::Container},
         {"GtkScrolledWindow", Kind::Container},
         {"GtkViewport", Kind::Container},
+        {"GtkNotebook", Kind::TabView},
     };
     auto it = kinds.find(cls);
     return it == kinds.end() ? Kind::Unknown : it->second;
@@ -276,7 +289,8 @@ int intProp(const Properties& props, const std::string& key, int fallback) {
     return parseInt(it->second.value).value_or(fallback);
 }
 
-enum class Arrangement { Vertical, Horizontal, Fixed, Grid, Fill };
+// Stack: every child fills the whole area (the pages of a notebook, one shown at a time).
+enum class Arrangement { Vertical, Horizontal, Fixed, Grid, Fill, Stack };
 
 Arrangement arrangementOf(const LayoutNode& n) {
     if (n.gtkClass == "GtkFixed") {
@@ -284,6 +298,9 @@ Arrangement arrangementOf(const LayoutNode& n) {
     }
     if (n.gtkClass == "GtkGrid") {
         return Arrangement::Grid;
+    }
+    if (n.gtkClass == "GtkNotebook") {
+        return Arrangement::Stack;
     }
     if (n.gtkClass == "GtkBox" || n.gtkClass == "GtkButtonBox") {
         // GTK's boxes are horizontal unless told otherwise.
@@ -302,6 +319,13 @@ Size arrangedSize(Arrangement arrangement, const std::vector<LayoutNode*>& child
                   int rowSpacing, int columnSpacing) {
     Size s;
     switch (arrangement) {
+        case Arrangement::Stack:
+            for (const auto* c : children) {
+                Size p = preferredSize(*c);
+                s.width = std::max(s.width, p.width);
+                s.height = std::max(s.height, p.height);
+            }
+            break;
         case Arrangement::Vertical:
         case Arrangement::Fill:
             for (const auto* c : children) {
@@ -411,6 +435,11 @@ void arrange(Arrangement arrangement, const std::vector<LayoutNode*>& children, 
         case Arrangement::Fill:
             if (!children.empty()) {
                 place(*children.front(), makeRect(border, border, innerW, innerH));
+            }
+            break;
+        case Arrangement::Stack:
+            for (auto* c : children) {
+                place(*c, makeRect(border, border, innerW, innerH));
             }
             break;
         case Arrangement::Vertical: {
@@ -698,6 +727,8 @@ Id Builder::instantiate(const XmlNode& element, const std::string& cls, const Pr
             return make<Button>();
         case Kind::Container:
             return make<View>();
+        case Kind::TabView:
+            return make<TabView>();
         case Kind::Unknown:
             break;
     }
@@ -850,6 +881,22 @@ void Builder::attach(const Id& parent, const Id& child, const XmlNode& childElem
                 if (LayoutNode* node = layoutOf(view.get())) {
                     it->children.push_back(node);
                 }
+            }
+            return;
+        }
+    } else if (auto tabs = std::dynamic_pointer_cast<TabView>(parent)) {
+        // A notebook's children alternate: a page, then (type="tab") the label of that page.
+        if (childElement.attribute("type") == "tab") {
+            if (auto label = std::dynamic_pointer_cast<TextField>(child)) {
+                tabs->setLabelAtIndex(tabs->numberOfTabViewItems() - 1, label->stringValue());
+                return;
+            }
+        } else if (auto page = std::dynamic_pointer_cast<View>(child)) {
+            tabs->addTabViewItem("", page);
+            LayoutNode* parentNode = layoutOf(tabs.get());
+            LayoutNode* childNode = layoutOf(page.get());
+            if (parentNode && childNode) {
+                parentNode->children.push_back(childNode);
             }
             return;
         }

@@ -21,6 +21,12 @@ const std::string& TabView::labelAtIndex(int index) const {
     return index >= 0 && index < numberOfTabViewItems() ? pages_[size_t(index)].label : none;
 }
 
+void TabView::setLabelAtIndex(int index, std::string label) {
+    if (index >= 0 && index < numberOfTabViewItems()) {
+        pages_[size_t(index)].label = std::move(label);
+    }
+}
+
 std::shared_ptr<View> TabView::viewAtIndex(int index) const {
     return index >= 0 && index < numberOfTabViewItems() ? pages_[size_t(index)].view : nullptr;
 }

@@ -22,6 +22,7 @@ public:
     void addTabViewItem(std::string label, std::shared_ptr<View> page);
     int numberOfTabViewItems() const { return static_cast<int>(pages_.size()); }
     const std::string& labelAtIndex(int index) const;
+    void setLabelAtIndex(int index, std::string label);
     std::shared_ptr<View> viewAtIndex(int index) const;
     // Shows the page; an index outside the pages changes nothing.
     void selectTabViewItemAtIndex(int index);
