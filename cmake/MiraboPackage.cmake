@@ -11,6 +11,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The bundle opens libcurl.so.4 itself on first use (for the version check), so no linker
+# records it; name it here. dpkg-shlibdeps adds what the shared objects link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
 # Only needed to remove the older product's system-wide installation.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
