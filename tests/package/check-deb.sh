@@ -53,6 +53,11 @@ desktop-file-validate "$scratch/usr/share/applications/MiraboHelper.desktop" ||
 grep -q '^Exec=MiraboHelper$' "$scratch/usr/share/applications/MiraboHelper.desktop" ||
     fail "desktop entry does not start MiraboHelper"
 
+# The helper's German catalogue carries the disclaimer's key as the helper asks for it.
+catalogue="$scratch/usr/lib/mirabo/MiraboHelper.bundle/Contents/Resources/locale/de/LC_MESSAGES/MiraboHelper.mo"
+grep -q "agree to the terms of the disclaimer" "$catalogue" || fail "no disclaimer text in $catalogue"
+grep -rq "diclaimer" "$scratch" && fail "the misspelt disclaimer key is shipped"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
     exit 1
