@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bundle/Mirabo.h"
+#include "bundle/MiraboDefaultsUI.h"
 #include "bundle/MiraboGestureFeedbackView.h"
 #include "bundle/MiraboImageFactory.h"
 #include "bundle/MiraboMouseHandling.h"
@@ -94,10 +95,20 @@ bool MiraboDefaults::readDefaults() {
         }
     }
     if (readInt(d, "gestureSize", n)) {
-        gestureSize_ = static_cast<std::int32_t>(n);
+        gestureSize_ = limitedGestureSize(n);
+        if (gestureSize_ != n) {
+            tk::log("'" + path + "': gestureSize " + std::to_string(n) + " is outside " +
+                    std::to_string(MinGestureSize) + " to " + std::to_string(MaxGestureSize) +
+                    "; " + std::to_string(gestureSize_) + " is used");
+        }
     }
     if (readInt(d, "gestureTimeout", n)) {
-        gestureTimeout_ = static_cast<std::int32_t>(n);
+        gestureTimeout_ = limitedGestureTimeout(n);
+        if (gestureTimeout_ != n) {
+            tk::log("'" + path + "': gestureTimeout " + std::to_string(n) + " is outside " +
+                    std::to_string(MinGestureTimeout) + " to " + std::to_string(MaxGestureTimeout) +
+                    "; " + std::to_string(gestureTimeout_) + " is used");
+        }
     }
     if (const tk::Value& v = d["makeGestureWindowKey"]; v.isNumber()) {
         makeGestureWindowKey_ = v.boolValue();
@@ -221,16 +232,41 @@ void MiraboDefaults::updateDefaults() {
     }
 }
 
+std::int32_t MiraboDefaults::limitedGestureSize(std::int64_t size) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size, MinGestureSize, MaxGestureSize));
+}
+
+std::int32_t MiraboDefaults::limitedGestureTimeout(std::int64_t timeout) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(timeout, MinGestureTimeout, MaxGestureTimeout));
+}
+
 void MiraboDefaults::showPanel() {
-    // The preferences panel is not built yet; nothing to show.
+    // Made once and kept for the life of the host; closing only hides it.
+    if (!ui_) {
+        auto self = std::static_pointer_cast<MiraboDefaults>(weak_from_this().lock());
+        ui_ = MiraboDefaultsUI::initWithDefaults(self);
+    }
+    if (auto ui = std::dynamic_pointer_cast<MiraboDefaultsUI>(ui_)) {
+        ui->show();
+    }
 }
 
 void MiraboDefaults::setModifier(std::uint32_t bits, int index) {
     modifiers_[index] = bits;
     saveAndUpdateDefaults();
 }
+void MiraboDefaults::setModifiers(const SlotModifiers& bits) {
+    std::copy(bits.begin(), bits.end(), modifiers_.begin());
+    saveAndUpdateDefaults();
+}
 void MiraboDefaults::setMouseButton(std::int32_t button, int index) {
     mouseButton_[index] = button;
+    saveAndUpdateDefaults();
+}
+void MiraboDefaults::setMouseButtons(const SlotButtons& buttons) {
+    std::copy(buttons.begin(), buttons.end(), mouseButton_.begin());
     saveAndUpdateDefaults();
 }
 void MiraboDefaults::setEnabled(bool enabled, int index) {
@@ -238,11 +274,11 @@ void MiraboDefaults::setEnabled(bool enabled, int index) {
     saveAndUpdateDefaults();
 }
 void MiraboDefaults::setGestureSize(std::int32_t size) {
-    gestureSize_ = size;
+    gestureSize_ = limitedGestureSize(size);
     saveAndUpdateDefaults();
 }
 void MiraboDefaults::setGestureTimeout(std::int32_t timeout) {
-    gestureTimeout_ = timeout;
+    gestureTimeout_ = limitedGestureTimeout(timeout);
     saveAndUpdateDefaults();
 }
 void MiraboDefaults::setMakeGestureWindowKey(bool on) {

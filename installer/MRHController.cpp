@@ -8,6 +8,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -32,21 +33,11 @@ void action(tk::Class* cls, const char* name) {
 constexpr int kSteps = 7;
 constexpr int kKeepSettings = 5;
 
-// The button with the tag inside the matrix (never the matrix itself, whose own tag may be
-// the same).
-std::shared_ptr<tk::Button> buttonWithTag(const std::shared_ptr<tk::View>& matrix, int tag) {
-    if (!matrix) {
-        return nullptr;
-    }
-    for (const auto& view : matrix->subviews()) {
-        if (auto button = std::dynamic_pointer_cast<tk::Button>(view->viewWithTag(tag))) {
-            return button;
-        }
-    }
-    return nullptr;
+std::shared_ptr<tk::Button> buttonWithTag(const std::shared_ptr<tk::Matrix>& matrix, int tag) {
+    return matrix ? std::dynamic_pointer_cast<tk::Button>(matrix->cellWithTag(tag)) : nullptr;
 }
 
-bool isChecked(const std::shared_ptr<tk::View>& matrix, int tag) {
+bool isChecked(const std::shared_ptr<tk::Matrix>& matrix, int tag) {
     auto button = buttonWithTag(matrix, tag);
     return button && button->state() != 0;
 }
@@ -279,18 +270,17 @@ void MRHController::deleteSuiteDataCBAction(const tk::Value&) {
 }
 
 void MRHController::hidMatrixAction(const tk::Value& sender) {
-    auto button = sender.object<tk::Button>();
-    if (button) {
-        selectDevice(button->tag());
+    auto matrix = sender.object<tk::Matrix>();
+    auto cell = matrix ? matrix->selectedCell() : nullptr;
+    if (cell) {
+        hidMode = cell->tag();
     }
 }
 
 void MRHController::selectDevice(int tag) {
     hidMode = tag;
-    for (int t = 0; t <= kKeepSettings; ++t) {
-        if (auto b = buttonWithTag(hidMatrix, t)) {
-            b->setState(t == tag ? 1 : 0);
-        }
+    if (hidMatrix) {
+        hidMatrix->selectCellWithTag(tag);
     }
 }
 

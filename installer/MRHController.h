@@ -9,6 +9,7 @@
 
 namespace tk {
 class Button;
+class Matrix;
 class TabView;
 class TextField;
 class View;
@@ -44,9 +45,9 @@ public:
     std::shared_ptr<tk::Button> continueButton, goBackButton;
     std::shared_ptr<tk::Window> installWindow, chooserPanel;
     std::shared_ptr<tk::TabView> tabView;
-    std::shared_ptr<tk::View> hidMatrix;        // six radio buttons, tags 0 to 5
-    std::shared_ptr<tk::View> gesturesMatrix;   // check boxes: 0 convert, 1 trash old data
-    std::shared_ptr<tk::View> suiteDataMatrix;  // check box 0: also trash the settings
+    std::shared_ptr<tk::Matrix> hidMatrix;        // six radio buttons, tags 0 to 5
+    std::shared_ptr<tk::Matrix> gesturesMatrix;   // check boxes: 0 convert, 1 trash old data
+    std::shared_ptr<tk::Matrix> suiteDataMatrix;  // check box 0: also trash the settings
     std::shared_ptr<tk::Button> installButton, updateButton, deleteButton;
     std::shared_ptr<tk::TextField> versionTF;
 

@@ -16,6 +16,9 @@ struct Color {
     static Color clearColor() { return Color{0, 0, 0, 0}; }
     static Color whiteColor() { return Color{1, 1, 1, 1}; }
     static Color blackColor() { return Color{0, 0, 0, 1}; }
+    static Color redColor() { return Color{1, 0, 0, 1}; }
+    // Two thirds of the way to white.
+    static Color lightGrayColor() { return Color{2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     // The grey that windows show where no view draws.
     static Color windowBackgroundColor() { return Color{0.93, 0.93, 0.93, 1}; }
 

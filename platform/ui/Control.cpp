@@ -1,5 +1,11 @@
 #include "platform/ui/Control.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/ui/Application.h"
 
 namespace tk {
@@ -21,6 +27,37 @@ void Control::setStringValue(std::string value) {
     }
     stringValue_ = std::move(value);
     setNeedsDisplay(true);
+}
+
+int Control::intValue() const {
+    // Leading blanks and a sign, then digits; whatever follows is ignored, as a number
+    // formatter would read "12 px".
+    const std::string& text = stringValue();
+    const char* p = text.c_str();
+    char* end = nullptr;
+    long v = std::strtol(p, &end, 10);
+    if (end == p) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+void Control::setIntValue(int value) {
+    setStringValue(std::to_string(value));
+}
+
+double Control::doubleValue() const {
+    const std::string& text = stringValue();
+    const char* p = text.c_str();
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    return end == p || !std::isfinite(v) ? 0.0 : v;
+}
+
+void Control::setDoubleValue(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    setStringValue(text);
 }
 
 void Control::setEnabled(bool enabled) {

@@ -18,10 +18,18 @@ public:
     void setTarget(const Id& target) { target_ = target; }
     virtual const std::string& stringValue() const { return stringValue_; }
     virtual void setStringValue(std::string value);
+    // The value as a number: the text read as a number by default (0 when it is none), the
+    // state of a button, the position of a slider. Setting it shows the number as text unless
+    // the control keeps its value otherwise.
+    virtual int intValue() const;
+    virtual void setIntValue(int value);
+    virtual double doubleValue() const;
+    virtual void setDoubleValue(double value);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // Sends the action as a click or a return key would.
-    bool performClick();
+    // Does what a click does (a check box toggles first, a cell of a matrix goes through its
+    // matrix) and sends the action. Answers whether the action was sent.
+    virtual bool performClick();
     bool sendAction(Sel action, const Id& target);
 
 private:

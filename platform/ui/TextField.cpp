@@ -26,6 +26,14 @@ void dropLastCharacter(std::string& text) {
 
 TK_DEFINE_CLASS(TextField, "TextField", Control)
 
+void TextField::setTextColor(const Color& color) {
+    if (color == textColor_) {
+        return;
+    }
+    textColor_ = color;
+    setNeedsDisplay(true);
+}
+
 void TextField::userTyped(const std::string& text) {
     if (text.empty()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 
 namespace tk {
@@ -18,6 +19,9 @@ public:
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
     bool acceptsFirstResponder() const override { return editable_; }
+    // The colour of the text; black unless set.
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
 
     // What typing does: the text changes and the delegate hears of it.
     void userTyped(const std::string& text);
@@ -28,6 +32,7 @@ public:
 private:
     std::weak_ptr<Object> delegate_;
     bool editable_ = true;
+    Color textColor_ = Color::blackColor();
 };
 
 }  // namespace tk

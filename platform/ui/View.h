@@ -34,8 +34,9 @@ public:
     void setHidden(bool hidden);
     // The deepest visible view containing the point (in the superview's coordinates).
     std::shared_ptr<View> hitTest(Point pointInSuperview);
-    // The view with the tag, here or below; none if absent.
-    std::shared_ptr<View> viewWithTag(int tag);
+    // The view with the tag, here or below, depth first; none if absent. A view whose
+    // subviews stand for something else (the cells of a matrix) answers only for itself.
+    virtual std::shared_ptr<View> viewWithTag(int tag);
 
     void setNeedsDisplay(bool needs = true);
     bool needsDisplay() const { return needsDisplay_; }

@@ -23,6 +23,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "tests/bundle/ComponentTestSupport.h"
 #include "tests/support/HostilePropertyLists.h"
+#include "tests/support/WriteCounter.h"
 
 namespace {
 
@@ -113,45 +114,7 @@ const char* const kHorizontal = "doScrollWheelHorizontal:triggerEvent:";
 const char* const kBoth = "doScrollWheelBoth:triggerEvent:";
 const char* const kJog = "doJogDial:triggerEvent:";
 
-// Counts the complete writes of one file in a folder: an atomic write ends with a rename onto
-// the name, a write in place with closing the written file.
-class WriteCounter {
-public:
-    WriteCounter(const std::string& folder, std::string name) : name_(std::move(name)) {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) {
-            inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
-        }
-    }
-    ~WriteCounter() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    bool ok() const { return fd_ >= 0; }
-    int writes() {
-        alignas(inotify_event) char buffer[8192];
-        for (;;) {
-            ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            for (char* p = buffer; p < buffer + n;) {
-                auto* event = reinterpret_cast<inotify_event*>(p);
-                if (event->len > 0 && name_ == event->name) {
-                    ++count_;
-                }
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count_;
-    }
-
-private:
-    std::string name_;
-    int fd_ = -1;
-    int count_ = 0;
-};
+using tktest::WriteCounter;
 
 class MiraboDefaultsTest : public suitetest::SuiteTest {
 protected:
@@ -228,27 +191,71 @@ TEST_F(MiraboDefaultsTest, StoredBitsBecomeModifierMasks) {
     }
 }
 
-TEST_F(MiraboDefaultsTest, GestureSizesBeyondThirtyTwoBitSquaresSaturate) {
+TEST_F(MiraboDefaultsTest, GestureSizeAndTimeOutStayWithinTheirRanges) {
+    // A size of 0 made every tremor a direction and one above 46340 overflowed its square;
+    // a time-out of 0 or less gave every gesture up at once.
     struct Case {
         const char* name;
         std::int32_t size;
-        std::int32_t squared;
+        std::int32_t storedSize;
+        std::int32_t timeout;
+        std::int32_t storedTimeout;
     };
     const Case cases[] = {
-        {"the default", 15, 225},
-        {"none", 0, 0},
-        {"the largest whose square fits", 46340, 2147395600},
-        {"one more", 46341, INT32_MAX},
-        {"far beyond", 2000000000, INT32_MAX},
-        {"negative beyond", -46341, INT32_MAX},
-        {"the smallest", INT32_MIN, INT32_MAX},
+        {"the defaults", 15, 15, 500, 500},
+        {"none", 0, 4, 0, 100},
+        {"the smallest allowed", 4, 4, 100, 100},
+        {"just below", 3, 4, 99, 100},
+        {"the largest allowed", 200, 200, 10000, 10000},
+        {"just above", 201, 200, 10001, 10000},
+        {"one whose square overflows", 46341, 200, 46341, 10000},
+        {"negative", -46341, 4, -1, 100},
+        {"the extremes", INT32_MIN, 4, INT32_MAX, 10000},
     };
     auto store = newStore();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store->setGestureSize(c.size);
-        EXPECT_EQ(store->gestureSize(), c.size);
-        EXPECT_EQ(MiraboGestureSize, c.squared);
+        store->setGestureTimeout(c.timeout);
+        EXPECT_EQ(store->gestureSize(), c.storedSize);
+        EXPECT_EQ(MiraboGestureSize, c.storedSize * c.storedSize);
+        EXPECT_EQ(store->gestureTimeout(), c.storedTimeout);
+        EXPECT_EQ(MiraboGestureTimeout, c.storedTimeout);
+        EXPECT_EQ(fileContents()["gestureSize"], tk::Value(c.storedSize));
+        EXPECT_EQ(fileContents()["gestureTimeout"], tk::Value(c.storedTimeout));
+    }
+}
+
+TEST_F(MiraboDefaultsTest, AHandEditedFileIsReadWithinTheRanges) {
+    struct Case {
+        const char* name;
+        std::int64_t size;
+        std::int64_t timeout;
+        std::int32_t storedSize;
+        std::int32_t storedTimeout;
+        int logLines;
+    };
+    const Case cases[] = {
+        {"inside", 30, 800, 30, 800, 0},
+        {"zero", 0, 0, 4, 100, 2},
+        {"negative", -3, -100, 4, 100, 2},
+        {"overflowing squares, long pauses", 46341, 20000, 200, 10000, 2},
+        {"beyond 32 bits", std::int64_t{1} << 40, -(std::int64_t{1} << 40), 200, 100, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tk::Dictionary file{{"gestureSize", tk::Value(c.size)},
+                            {"gestureTimeout", tk::Value(c.timeout)}};
+        suitetest::writeFile(prefs(), tk::Value(file));
+        int before = static_cast<int>(logged().size());
+        auto store = newStore();
+        EXPECT_EQ(store->gestureSize(), c.storedSize);
+        EXPECT_EQ(store->gestureTimeout(), c.storedTimeout);
+        EXPECT_EQ(MiraboGestureSize, c.storedSize * c.storedSize);
+        EXPECT_EQ(MiraboGestureTimeout, c.storedTimeout);
+        EXPECT_EQ(static_cast<int>(logged().size()) - before, c.logLines);
+        // The file itself is left as the user wrote it until the next change.
+        EXPECT_EQ(fileContents()["gestureSize"], tk::Value(c.size));
     }
 }
 

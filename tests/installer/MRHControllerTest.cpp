@@ -4,6 +4,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -40,31 +41,27 @@ protected:
             c->tabView->addTabViewItem("page " + std::to_string(page),
                                        tk::make<tk::View>(tk::makeRect(0, 0, 500, 300)));
         }
-        c->hidMatrix = tk::make<tk::View>(tk::makeRect(0, 0, 200, 120));
-        c->gesturesMatrix = tk::make<tk::View>(tk::makeRect(0, 0, 200, 40));
-        c->suiteDataMatrix = tk::make<tk::View>(tk::makeRect(0, 0, 200, 20));
-        for (int tag = 0; tag < 6; ++tag) {
-            auto b = tk::make<tk::Button>(tk::makeRect(0, 0, 80, 20));
-            b->setTag(tag);
-            c->hidMatrix->addSubview(b);
-        }
-        for (const auto& matrix : {c->gesturesMatrix, c->suiteDataMatrix}) {
-            for (int tag = 0; tag < (matrix == c->gesturesMatrix ? 2 : 1); ++tag) {
+        auto matrix = [&](const char* action, tk::ButtonType type, int cells) {
+            auto m = tk::make<tk::Matrix>(tk::makeRect(0, 0, 200, 120));
+            m->setAction(tk::sel(action));
+            m->setTarget(c);
+            for (int tag = 0; tag < cells; ++tag) {
                 auto b = tk::make<tk::Button>(tk::makeRect(0, 0, 80, 20));
+                b->setButtonType(type);
                 b->setTag(tag);
-                matrix->addSubview(b);
+                m->addSubview(b);
             }
-        }
+            return m;
+        };
+        c->hidMatrix = matrix("hidMatrixAction:", tk::ButtonType::Radio, 6);
+        c->gesturesMatrix = matrix("convertGesturesCBAction:", tk::ButtonType::Switch, 2);
+        c->suiteDataMatrix = matrix("deleteSuiteDataCBAction:", tk::ButtonType::Switch, 1);
+        c->gesturesMatrix->cellWithTag(0)->setIntValue(1);
         c->awakeFromNib();
         return c;
     }
-    static std::shared_ptr<tk::Button> cell(const std::shared_ptr<tk::View>& matrix, int tag) {
-        for (const auto& view : matrix->subviews()) {
-            if (view->tag() == tag) {
-                return std::dynamic_pointer_cast<tk::Button>(view);
-            }
-        }
-        return nullptr;
+    static std::shared_ptr<tk::Button> cell(const std::shared_ptr<tk::Matrix>& matrix, int tag) {
+        return std::dynamic_pointer_cast<tk::Button>(matrix->cellWithTag(tag));
     }
     static std::shared_ptr<tk::Button> device(MRHController& c, int tag) {
         return cell(c.hidMatrix, tag);
@@ -214,18 +211,26 @@ TEST_F(MRHControllerTest, DisclaimerNamesItselfCorrectly) {
     EXPECT_EQ(sheet.buttons, (std::vector<std::string>{"Agree", "Disagree"}));
 }
 
+// The user's clicks on the cells reach the controller through their matrices.
 TEST_F(MRHControllerTest, ChoicesFeedTheOperation) {
     auto c = makeController();
-    c->hidMatrixAction(tk::Value(device(*c, 3)));
+    EXPECT_TRUE(device(*c, 3)->performClick());
     EXPECT_EQ(c->hidMode, 3);
     EXPECT_EQ(device(*c, 3)->state(), 1);
     EXPECT_EQ(device(*c, 0)->state(), 0);
-    cell(c->gesturesMatrix, 1)->setState(1);
-    c->deleteGesturesDataCBAction(tk::Value());
+    EXPECT_FALSE(device(*c, 5)->performClick()) << "keeping is offered only with a folder";
+    EXPECT_EQ(c->hidMode, 3);
+
+    EXPECT_TRUE(c->convertGestures_);
+    cell(c->gesturesMatrix, 1)->performClick();
+    EXPECT_TRUE(c->convertGestures_);
+    EXPECT_TRUE(c->deleteGesturesData);
+    cell(c->gesturesMatrix, 0)->performClick();
     EXPECT_FALSE(c->convertGestures_);
     EXPECT_TRUE(c->deleteGesturesData);
-    cell(c->suiteDataMatrix, 0)->setState(1);
-    c->deleteSuiteDataCBAction(tk::Value());
+
+    EXPECT_FALSE(c->deleteMiraboData);
+    cell(c->suiteDataMatrix, 0)->performClick();
     EXPECT_TRUE(c->deleteMiraboData);
 }
 

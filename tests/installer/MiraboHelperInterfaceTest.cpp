@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InterfaceFile.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -20,13 +21,8 @@ protected:
             std::string(MIRABO_SOURCE_DIR) + "/resources/installer/MiraboHelper.ui", *c);
         return c;
     }
-    static std::shared_ptr<tk::Button> cell(const std::shared_ptr<tk::View>& matrix, int tag) {
-        for (const auto& view : matrix->subviews()) {
-            if (view->tag() == tag) {
-                return std::dynamic_pointer_cast<tk::Button>(view);
-            }
-        }
-        return nullptr;
+    static std::shared_ptr<tk::Button> cell(const std::shared_ptr<tk::Matrix>& matrix, int tag) {
+        return std::dynamic_pointer_cast<tk::Button>(matrix->cellWithTag(tag));
     }
     tk::InterfaceFileResult result_;
 };
@@ -47,6 +43,7 @@ TEST_F(MiraboHelperInterfaceTest, EveryOutletAndActionIsThere) {
         auto radio = cell(c->hidMatrix, tag);
         ASSERT_TRUE(radio);
         EXPECT_EQ(radio->action(), tk::sel("hidMatrixAction:"));
+        EXPECT_EQ(radio->buttonType(), tk::ButtonType::Radio);
         EXPECT_EQ(radio->isEnabled(), tag != 5);
     }
     EXPECT_EQ(cell(c->gesturesMatrix, 0)->state(), 1) << "converting starts checked";

@@ -6,8 +6,7 @@
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkHostWindows.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 
 namespace tk {
@@ -16,11 +15,6 @@ namespace {
 
 int whole(double v) {
     return static_cast<int>(std::lround(v));
-}
-
-template <class T>
-std::shared_ptr<T> viewAs(const std::weak_ptr<View>& view) {
-    return std::dynamic_pointer_cast<T>(view.lock());
 }
 
 }  // namespace
@@ -177,7 +171,7 @@ void GtkWindowPeer::makeKey() {
     // The field the toolkit gave the keyboard gets GTK's focus too.
     auto first = owner_.firstResponder();
     for (auto& item : items_) {
-        if (item->kind == Kind::Entry && item->view.lock() == first) {
+        if (item->kind->takesFocus && item->view.lock() == first) {
             gtk_widget_grab_focus(item->widget);
         }
     }
@@ -199,7 +193,7 @@ Rect GtkWindowPeer::gtkFrameOf(const View& view) const {
     return Rect{Point{origin.x, height - (origin.y + view.frame().size.height)}, view.frame().size};
 }
 
-void GtkWindowPeer::collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, Kind>>& out) const {
+void GtkWindowPeer::collect(const ViewPtr& view, std::vector<Shown>& out) const {
     if (!view) {
         return;
     }
@@ -207,14 +201,11 @@ void GtkWindowPeer::collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, 
         if (sub->isHidden()) {
             continue;
         }
-        if (auto field = std::dynamic_pointer_cast<TextField>(sub)) {
-            out.emplace_back(sub, field->isEditable() ? Kind::Entry : Kind::Label);
-        } else if (std::dynamic_pointer_cast<Button>(sub)) {
-            out.emplace_back(sub, Kind::Button);
-        } else if (sub->drawsItself()) {
-            out.emplace_back(sub, Kind::Drawn);
-            collect(sub, out);
-        } else {
+        const GtkWidgetKind* kind = gtkWidgetKindFor(*sub);
+        if (kind) {
+            out.emplace_back(sub, kind);
+        }
+        if (!kind || kind->showsSubviews) {
             collect(sub, out);
         }
     }
@@ -243,7 +234,7 @@ void GtkWindowPeer::sync() {
         g_source_remove(syncSource_);
         syncSource_ = 0;
     }
-    std::vector<std::pair<ViewPtr, Kind>> views;
+    std::vector<Shown> views;
     collect(owner_.contentView(), views);
     bool same = views.size() == items_.size();
     for (std::size_t i = 0; same && i < views.size(); ++i) {
@@ -264,41 +255,14 @@ void GtkWindowPeer::rebuild() {
         gtk_widget_destroy(item->widget);
     }
     items_.clear();
-    std::vector<std::pair<ViewPtr, Kind>> views;
+    std::vector<Shown> views;
     collect(owner_.contentView(), views);
     for (const auto& [view, kind] : views) {
         auto item = std::make_unique<Item>();
         item->peer = this;
         item->view = view;
         item->kind = kind;
-        Item* data = item.get();
-        switch (kind) {
-            case Kind::Entry:
-                item->widget = gtk_entry_new();
-                g_signal_connect(item->widget, "changed",
-                                 G_CALLBACK(&GtkWindowPeer::onEntryChanged), data);
-                g_signal_connect(item->widget, "activate",
-                                 G_CALLBACK(&GtkWindowPeer::onEntryActivate), data);
-                g_signal_connect(item->widget, "key-press-event",
-                                 G_CALLBACK(&GtkWindowPeer::onEntryKey), data);
-                g_signal_connect(item->widget, "focus-in-event",
-                                 G_CALLBACK(&GtkWindowPeer::onEntryFocus), data);
-                break;
-            case Kind::Label:
-                item->widget = gtk_label_new("");
-                gtk_label_set_justify(GTK_LABEL(item->widget), GTK_JUSTIFY_CENTER);
-                break;
-            case Kind::Button:
-                item->widget = gtk_button_new_with_label("");
-                g_signal_connect(item->widget, "clicked",
-                                 G_CALLBACK(&GtkWindowPeer::onButtonClicked), data);
-                g_signal_connect(item->widget, "draw", G_CALLBACK(&GtkWindowPeer::onItemDraw),
-                                 data);
-                break;
-            case Kind::Drawn:
-                makeDrawnItem(*item);
-                break;
-        }
+        item->widget = kind->make(*item);
         // Placed by syncItem, which sees a frame different from this one.
         item->frame = Rect{Point{-1, -1}, Size{-1, -1}};
         gtk_fixed_put(GTK_FIXED(fixed_), item->widget, 0, 0);
@@ -324,34 +288,7 @@ void GtkWindowPeer::syncItem(Item& item) {
     if (auto control = std::dynamic_pointer_cast<Control>(view)) {
         gtk_widget_set_sensitive(item.widget, control->isEnabled());
     }
-    switch (item.kind) {
-        case Kind::Entry: {
-            const std::string& text = std::static_pointer_cast<TextField>(view)->stringValue();
-            if (text != gtk_entry_get_text(GTK_ENTRY(item.widget))) {
-                gtk_entry_set_text(GTK_ENTRY(item.widget), text.c_str());
-            }
-            break;
-        }
-        case Kind::Label: {
-            const std::string& text = std::static_pointer_cast<TextField>(view)->stringValue();
-            if (text != gtk_label_get_text(GTK_LABEL(item.widget))) {
-                gtk_label_set_text(GTK_LABEL(item.widget), text.c_str());
-            }
-            break;
-        }
-        case Kind::Button: {
-            const std::string& title = std::static_pointer_cast<Button>(view)->title();
-            const char* shown = gtk_button_get_label(GTK_BUTTON(item.widget));
-            if (!shown || title != shown) {
-                gtk_button_set_label(GTK_BUTTON(item.widget), title.c_str());
-            }
-            syncButtonImage(item, *std::static_pointer_cast<Button>(view));
-            break;
-        }
-        case Kind::Drawn:
-            gtk_widget_queue_draw(item.widget);
-            break;
-    }
+    item.kind->sync(item, *view);
     syncing_ = false;
 }
 
@@ -391,59 +328,6 @@ void GtkWindowPeer::onRealize(GtkWidget*, gpointer self) {
     gtkGuard("Window shown", [&] {
         if (peer->owner_.ignoresMouseEvents()) {
             peer->applyInputShape();
-        }
-    });
-}
-
-void GtkWindowPeer::onEntryChanged(GtkEditable* editable, gpointer data) {
-    auto* item = static_cast<Item*>(data);
-    if (item->peer->syncing_) {
-        return;
-    }
-    gtkGuard("Text field", [&] {
-        if (auto field = viewAs<TextField>(item->view)) {
-            field->userReplacedText(gtk_entry_get_text(GTK_ENTRY(editable)));
-        }
-    });
-}
-
-void GtkWindowPeer::onEntryActivate(GtkEntry*, gpointer data) {
-    auto* item = static_cast<Item*>(data);
-    gtkGuard("Text field", [&] {
-        if (auto field = viewAs<TextField>(item->view)) {
-            field->userCommand(sel("insertNewline:"));
-        }
-    });
-}
-
-gboolean GtkWindowPeer::onEntryKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-    if (event->keyval != GDK_KEY_Escape) {
-        return FALSE;
-    }
-    auto* item = static_cast<Item*>(data);
-    gtkGuard("Text field", [&] {
-        if (auto field = viewAs<TextField>(item->view)) {
-            field->userCommand(sel("cancel:"));
-        }
-    });
-    return TRUE;
-}
-
-gboolean GtkWindowPeer::onEntryFocus(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* item = static_cast<Item*>(data);
-    gtkGuard("Text field", [&] {
-        if (auto field = viewAs<TextField>(item->view)) {
-            item->peer->owner_.makeFirstResponder(field);
-        }
-    });
-    return FALSE;
-}
-
-void GtkWindowPeer::onButtonClicked(GtkButton*, gpointer data) {
-    auto* item = static_cast<Item*>(data);
-    gtkGuard("Button", [&] {
-        if (auto button = viewAs<Button>(item->view)) {
-            button->performClick();
         }
     });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/gtk/GtkViewWidgets.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowBacking.h"
@@ -19,10 +20,10 @@ class Window;
 // A window the suite made (a panel from an interface file, say) shown as a GtkWindow. The
 // toolkit window keeps the state; this peer mirrors it: title, frame (y-up screen coordinates
 // turned into GDK's), level, visibility and modality, and the content view's controls as GTK
-// widgets placed in a GtkFixed at their toolkit frames. Editable text fields become entries
-// kept in step both ways (typing reaches the field and its delegate, Escape and Return become
-// the field's editing commands), other text fields labels, buttons buttons. Closing the
-// GtkWindow asks the toolkit window to close.
+// widgets placed in a GtkFixed at their toolkit frames. Which widget shows which view is the
+// widget table's business (GtkViewWidgets.h: entries, labels, buttons, drawn views, each kind
+// in its own file); the peer walks the views, keeps one item per shown view, places the
+// widgets and keeps them in step. Closing the GtkWindow asks the toolkit window to close.
 class GtkWindowPeer : public WindowPeer {
 public:
     GtkWindowPeer(GtkBackend& backend, Window& window);
@@ -45,6 +46,9 @@ public:
     void displayRect(const Rect& rect) override;
 
     GtkWindow* gtkWindow() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+    Window& owner() const { return owner_; }
+    // True while the peer writes the toolkit's state into GTK (see GtkViewItem::syncing).
+    bool isSyncing() const { return syncing_; }
     // Makes the GtkWindow modal while the application runs a modal session for it.
     void updateModality();
 
@@ -52,22 +56,15 @@ private:
     // Paints a transparent window with retained backing from its kept pixels, bringing
     // them up to date first when its frame changed without a drawing.
     void paintBacking(cairo_t* cr);
-    enum class Kind { Entry, Label, Button, Drawn };
-    struct Item {
-        GtkWindowPeer* peer = nullptr;
-        std::weak_ptr<View> view;
-        Kind kind = Kind::Label;
-        GtkWidget* widget = nullptr;
-        Rect frame;                   // in GTK's coordinates of the window: y downward
-        const void* image = nullptr;  // the toolkit image a button shows now
-    };
+    using Item = GtkViewItem;
+    using Shown = std::pair<ViewPtr, const GtkWidgetKind*>;
 
     void ensureWindow();
     void applyFrame();
     void applyLevel();
     void applyInputShape();
     void rebuild();
-    void collect(const ViewPtr& view, std::vector<std::pair<ViewPtr, Kind>>& out) const;
+    void collect(const ViewPtr& view, std::vector<Shown>& out) const;
     void sync();
     void syncItem(Item& item);
     Rect gtkFrameOf(const View& view) const;
@@ -77,22 +74,14 @@ private:
     static gboolean onConfigure(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void onRealize(GtkWidget* widget, gpointer self);
     static gboolean onSyncIdle(gpointer self);
-    static void onEntryChanged(GtkEditable* editable, gpointer item);
-    static void onEntryActivate(GtkEntry* entry, gpointer item);
-    static gboolean onEntryKey(GtkWidget* widget, GdkEventKey* event, gpointer item);
-    static gboolean onEntryFocus(GtkWidget* widget, GdkEvent* event, gpointer item);
-    static void onButtonClicked(GtkButton* button, gpointer item);
 
     // Transparent windows and views that draw themselves (GtkWindowPeerDrawing.cpp).
     bool isTransparent() const;
     void setUpTransparency();
     void applyAlpha();
     void applyShapes();
-    void makeDrawnItem(Item& item);
-    void syncButtonImage(Item& item, const Button& button);
     static gboolean onWindowDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onWindowMapped(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean onItemDraw(GtkWidget* widget, cairo_t* cr, gpointer item);
 
     GtkBackend& backend_;
     Window& owner_;

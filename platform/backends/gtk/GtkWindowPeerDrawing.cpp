@@ -1,14 +1,12 @@
 // The parts of the suite's windows that draw: transparent overlay windows (the gesture
-// drawing), views that paint themselves, and buttons that show an image.
+// drawing) and their retained backing.
 
 #include <cmath>
 #include <vector>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkWindowPeer.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
 // X's headers come last: their macros would clash with names of the toolkit's headers.
@@ -91,23 +89,6 @@ int pixelsFor(double length) {
 
 bool composited(GtkWidget* window) {
     return gdk_screen_is_composited(gtk_widget_get_screen(window));
-}
-
-GdkPixbuf* pixbufOf(const Image& image) {
-    const int width = image.pixelsWide();
-    const int height = image.pixelsHigh();
-    if (width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    std::vector<std::uint8_t> rgba = image.rgbaBytes();
-    if (rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        return nullptr;
-    }
-    GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4);
-    g_bytes_unref(bytes);
-    return pixbuf;
 }
 
 }  // namespace
@@ -199,7 +180,7 @@ void GtkWindowPeer::display() {
         gtk_widget_queue_draw(window_);
     }
     for (auto& item : items_) {
-        if (item->kind == Kind::Drawn) {
+        if (item->kind->redrawsOnDisplay) {
             gtk_widget_queue_draw(item->widget);
         }
     }
@@ -223,31 +204,6 @@ void GtkWindowPeer::displayRect(const Rect& rect) {
         }
     });
     gtk_widget_queue_draw(window_);
-}
-
-void GtkWindowPeer::makeDrawnItem(Item& item) {
-    item.widget = gtk_drawing_area_new();
-    g_signal_connect(item.widget, "draw", G_CALLBACK(&GtkWindowPeer::onItemDraw), &item);
-}
-
-void GtkWindowPeer::syncButtonImage(Item& item, const Button& button) {
-    const std::shared_ptr<Image>& image = button.image();
-    if (image.get() == item.image) {
-        return;
-    }
-    item.image = image.get();
-    GtkWidget* shown = nullptr;
-    if (image) {
-        if (GdkPixbuf* pixbuf = pixbufOf(*image)) {
-            shown = gtk_image_new_from_pixbuf(pixbuf);
-            g_object_unref(pixbuf);
-        }
-    }
-    gtk_button_set_image(GTK_BUTTON(item.widget), shown);
-    gtk_button_set_always_show_image(GTK_BUTTON(item.widget), shown != nullptr);
-    if (shown && button.title().empty()) {
-        gtk_button_set_relief(GTK_BUTTON(item.widget), GTK_RELIEF_NONE);
-    }
 }
 
 gboolean GtkWindowPeer::onWindowDraw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -296,24 +252,6 @@ void GtkWindowPeer::paintBacking(cairo_t* cr) {
 
 gboolean GtkWindowPeer::onWindowMapped(GtkWidget*, GdkEvent*, gpointer self) {
     gtkGuard("Showing a window", [&] { static_cast<GtkWindowPeer*>(self)->applyShapes(); });
-    return FALSE;
-}
-
-gboolean GtkWindowPeer::onItemDraw(GtkWidget*, cairo_t* cr, gpointer data) {
-    auto* item = static_cast<Item*>(data);
-    gtkGuard("Drawing a view", [&] {
-        auto view = item->view.lock();
-        if (!view) {
-            return;
-        }
-        if (item->kind == Kind::Drawn) {
-            drawViewAlone(*view, cr);
-        } else {
-            // GTK draws the control itself; the view still hears that it is drawn (an
-            // animated icon starts then).
-            view->drawRect(view->bounds());
-        }
-    });
     return FALSE;
 }
 
