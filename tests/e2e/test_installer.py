@@ -21,7 +21,8 @@ from suite_helpers import (SYSTEM_PYTHON, accessibility_missing, install_suite, 
 ACCESSIBILITY_MISSING = accessibility_missing()
 STEP_TIMEOUT = 20.0
 
-# The showing buttons and labels of an application's windows, with their places on screen.
+# The showing buttons (push, radio, check) and labels of an application's windows, with their
+# places on screen.
 _DUMP_CONTROLS = r"""
 import json, sys
 import gi
@@ -31,7 +32,8 @@ from gi.repository import Atspi
 def walk(accessible, depth, out):
     states = accessible.get_state_set()
     role = accessible.get_role_name()
-    if role in ("push button", "label") and states.contains(Atspi.StateType.SHOWING):
+    if role in ("push button", "radio button", "check box", "label") and \
+            states.contains(Atspi.StateType.SHOWING):
         box = accessible.get_extents(Atspi.CoordType.SCREEN)
         out.append({"role": role, "name": (accessible.get_name() or "").strip(),
                     "sensitive": states.contains(Atspi.StateType.SENSITIVE),
@@ -72,12 +74,13 @@ class InstallerTest(E2ETestCase):
             return []
 
     def click_button(self, session, app, name):
-        """Waits for a showing, enabled button with that name and clicks its middle."""
+        """Waits for a showing, enabled button (push, radio or check) with that name and clicks
+        its middle."""
         found = {}
 
         def present():
             for control in self.controls(session, app):
-                if control["role"] == "push button" and control["name"] == name and \
+                if control["role"] != "label" and control["name"] == name and \
                         control["sensitive"]:
                     found["button"] = control
                     return True
@@ -224,7 +227,8 @@ class InstallerTest(E2ETestCase):
             if subprocess.run(["mount", "--bind", managers, managers],
                               capture_output=True, check=False).returncode != 0:
                 self.skipTest("cannot mount here to make a read-only target")
-            self.addCleanup(subprocess.run, ["umount", "-l", managers], check=False)
+            self.addCleanup(subprocess.run, ["umount", "-l", managers], check=False,
+                            capture_output=True)
             subprocess.run(["mount", "-o", "remount,ro,bind", managers], check=True)
 
             self.run_update(session, "Mirabo update failed!")
