@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps imagemagick mousepad geany gedit bluefish gtk-3-examples libgtk-3-bin
   python3 dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
+  desktop-file-utils dpkg-dev fakeroot
 )
 
 missing=()

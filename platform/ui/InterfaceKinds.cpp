@@ -366,7 +366,7 @@ std::map<std::string, InterfaceKind>& kinds() {
         {"GtkScrolledWindow", containerKind(ContainerView::Kind::Scrolled, stackedOrFilled)},
         {"GtkViewport", containerKind(ContainerView::Kind::Frame, stackedOrFilled)},
     });
-    static bool toggles = (addToggleKinds(*table), true);
+    static bool toggles = (addToggleKinds(*table), addTabKinds(*table), true);
     (void)toggles;
     return *table;
 }

@@ -122,6 +122,9 @@ void registerInterfaceKind(const std::string& gtkClass, InterfaceKind kind);
 // (InterfaceToggleKinds.cpp).
 void addToggleKinds(std::map<std::string, InterfaceKind>& table);
 
+// The rows of notebooks (tab views) and frames (boxes) (InterfaceTabKinds.cpp).
+void addTabKinds(std::map<std::string, InterfaceKind>& table);
+
 // One child fills its parent, several are stacked from the top.
 Arrangement stackedOrFilled(const Properties& props, std::size_t childCount);
 

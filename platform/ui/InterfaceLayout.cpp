@@ -31,6 +31,13 @@ Size arrangedSize(const LayoutNode& container) {
     const double spacing = container.spacing;
     Size s;
     switch (container.arrangement) {
+        case Arrangement::Stack:
+            for (const auto* c : children) {
+                Size p = naturalSize(*c);
+                s.width = std::max(s.width, p.width);
+                s.height = std::max(s.height, p.height);
+            }
+            break;
         case Arrangement::Vertical:
         case Arrangement::Fill:
             for (const auto* c : children) {
@@ -109,6 +116,11 @@ void arrangeChildren(const LayoutNode& container, Size area) {
         case Arrangement::Fill:
             if (!children.empty()) {
                 place(*children.front(), makeRect(border, border, innerW, innerH));
+            }
+            break;
+        case Arrangement::Stack:
+            for (auto* c : children) {
+                place(*c, makeRect(border, border, innerW, innerH));
             }
             break;
         case Arrangement::Vertical: {

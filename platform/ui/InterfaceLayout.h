@@ -21,7 +21,8 @@ namespace tk::uifile {
 // Example: a vertical box with border 10 and spacing 6 holding leaves of natural size
 // 80×28 and 50×17 has the natural size 100×71; placed at 0,0 120×100, its children get
 // 10,62 100×28 and 10,39 100×17 (full width, natural height, from the top).
-enum class Arrangement { Vertical, Horizontal, Fixed, Grid, Fill };
+// Stack: every child fills the whole area (the pages of a notebook, one shown at a time).
+enum class Arrangement { Vertical, Horizontal, Fixed, Grid, Fill, Stack };
 
 // Where a node goes in its parent: its position in a fixed arrangement, its cell in a grid.
 struct Packing {

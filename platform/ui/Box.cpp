@@ -1,0 +1,7 @@
+#include "platform/ui/Box.h"
+
+namespace tk {
+
+TK_DEFINE_CLASS(Box, "Box", View)
+
+}  // namespace tk
