@@ -2,6 +2,6 @@
 
 namespace tk {
 
-TK_DEFINE_CLASS(Box, "Box", View)
+TK_DEFINE_CLASS(Box, "Box", ContainerView)
 
 }  // namespace tk

@@ -1,7 +1,8 @@
 // The rows of the interface file's kind table for notebooks and frames: a GtkNotebook makes
 // a tab view whose children are its pages (the labels GTK writes as children of type "tab"
 // name the page before them), laid out on top of one another because one shows at a time; a
-// GtkFrame makes a box, titled by its "label" property.
+// GtkFrame makes a box, titled by its "label" property and laid out as the frame container
+// it is.
 
 #include "platform/ui/Box.h"
 #include "platform/ui/InterfaceKinds.h"
@@ -41,18 +42,20 @@ InterfaceKind notebookKind() {
     return k;
 }
 
-InterfaceKind frameKind() {
-    InterfaceKind k{[](const InterfaceElement&) -> Id { return make<Box>(); },
-                    [](const Id& object, InterfaceElement& e) {
-                        configureView(object, e);
-                        if (auto box = std::dynamic_pointer_cast<Box>(object)) {
-                            if (auto title = e.label("label")) {
-                                box->setTitle(*title);
-                            }
-                        }
-                    }};
-    k.arrangement = stackedOrFilled;
-    k.naturalSize = nothing;
+// The container row of a frame, making a box and giving it the frame's title.
+InterfaceKind frameKind(InterfaceKind container) {
+    InterfaceKind k = container;
+    k.make = [](const InterfaceElement&) -> Id { return make<Box>(); };
+    k.configure = [configure = container.configure](const Id& object, InterfaceElement& e) {
+        if (configure) {
+            configure(object, e);
+        }
+        if (auto box = std::dynamic_pointer_cast<Box>(object)) {
+            if (auto title = e.label("label")) {
+                box->setTitle(*title);
+            }
+        }
+    };
     return k;
 }
 
@@ -60,7 +63,7 @@ InterfaceKind frameKind() {
 
 void addTabKinds(std::map<std::string, InterfaceKind>& table) {
     table["GtkNotebook"] = notebookKind();
-    table["GtkFrame"] = frameKind();
+    table["GtkFrame"] = frameKind(table["GtkFrame"]);
 }
 
 }  // namespace tk::uifile

@@ -2,7 +2,7 @@
 
 namespace tk {
 
-TK_DEFINE_CLASS(TabView, "TabView", View)
+TK_DEFINE_CLASS(TabView, "TabView", ContainerView)
 
 void TabView::addTabViewItem(std::string label, std::shared_ptr<View> page) {
     if (!page) {

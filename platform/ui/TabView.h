@@ -4,20 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/View.h"
+#include "platform/ui/ContainerView.h"
 
 namespace tk {
 
 // A view that shows one of several pages at a time, each with a label (a notebook). The pages
 // are views of their own; the selected one is shown and the others are hidden, so the
 // controls of a page that is not shown can neither be seen nor used. Selecting a page is what
-// a program does to lead the user through steps; the GTK backend shows it as a notebook.
+// a program does to lead the user through steps. It is a frame container: as only the
+// selected page is shown, a backend with a layout of its own holds that page in a frame and
+// lays it out like any other container's content (no tabs are shown).
 //
 // Example: tab->addTabViewItem("Welcome", welcome); tab->selectTabViewItemAtIndex(0);
-class TabView : public View {
+class TabView : public ContainerView {
     TK_OBJECT(TabView)
 public:
-    using View::View;
+    explicit TabView(Rect frame = {}) : ContainerView(frame) { setKind(Kind::Frame); }
 
     void addTabViewItem(std::string label, std::shared_ptr<View> page);
     int numberOfTabViewItems() const { return static_cast<int>(pages_.size()); }
