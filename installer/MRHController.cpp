@@ -223,8 +223,8 @@ void MRHController::setTab(int t) {
 }
 
 void MRHController::showDisclaimer() {
-    // An application-modal alert stands in for a sheet on the guide window: either way the
-    // guide's controls are blocked until the user answers.
+    // A sheet on the guide window: the guide's controls wait for the answer, and the answer
+    // arrives later through legalSheetDidEnd, which shows the step already stored or ends.
     tk::Alert alert;
     alert.setAlertStyle(tk::InformationalAlertStyle);
     alert.setMessageText(MRHLocalized("Confirmation required"));
@@ -233,10 +233,17 @@ void MRHController::showDisclaimer() {
         MRHLocalized("Click Agree to continue or Disagree to cancel the installation."));
     alert.addButtonWithTitle(MRHLocalized("Agree"));
     alert.addButtonWithTitle(MRHLocalized("Disagree"));
-    legalSheetDidEnd(alert.runModal() == tk::AlertFirstButtonReturn ? 1 : 0);
+    // Agree is the first button; Disagree, or the sheet going away with its window, is 0.
+    auto self = selfAs<MRHController>();
+    alert.beginSheetModalForWindow(installWindow, [self](int returnCode) {
+        self->legalSheetDidEnd(returnCode == tk::AlertFirstButtonReturn ? 1 : 0);
+    });
 }
 
 void MRHController::legalSheetDidEnd(int returnCode) {
+    if (terminated) {
+        return;  // the guide already ended (its window closed) while the sheet was up
+    }
     if (returnCode != 1) {
         terminate();
         return;

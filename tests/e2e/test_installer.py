@@ -100,6 +100,19 @@ class InstallerTest(E2ETestCase):
                                   if c["role"] == "label"), STEP_TIMEOUT, interval=0.2)
         self.assertTrue(ok, f"no label with {text!r}")
 
+    def transient_parents(self, session, app):
+        """The windows that the application's visible windows are transient for (a sheet's
+        window names its parent with WM_TRANSIENT_FOR), as X window ids."""
+        found = session.run(["xdotool", "search", "--onlyvisible", "--all", "--pid",
+                             str(app.pid), "--name", ".*"], check=False)
+        parents = set()
+        for window in found.stdout.split():
+            prop = session.run(["xprop", "-id", window.decode(), "WM_TRANSIENT_FOR"],
+                               check=False).stdout.decode("utf-8", "replace")
+            if "window id #" in prop:
+                parents.add(int(prop.rsplit("#", 1)[1].split()[0], 16))
+        return parents
+
     def start_helper(self, session):
         return session.start([build_path("MIRABO_HELPER")], name="MiraboHelper",
                              extra_env={"NO_AT_BRIDGE": "0"})
@@ -154,9 +167,14 @@ class InstallerTest(E2ETestCase):
             self.wait_label(session, helper, "Version 1.04")
             self.click_button(session, helper, "Install")
             self.wait_label(session, helper, "Welcome to Mirabo")
+            guide = int(session.wait_window("^Mirabo Helper$", helper))
             self.click_button(session, helper, "Continue")
             self.wait_label(session, helper, "Disclaimer")
             self.click_button(session, helper, "Continue")
+            # The disclaimer is a sheet of the guide window, not a free-standing panel.
+            self.assertTrue(wait_for(lambda: guide in self.transient_parents(session, helper),
+                                     STEP_TIMEOUT, interval=0.2),
+                            "the disclaimer is not a sheet of the guide window")
             self.click_button(session, helper, "Agree")
             self.click_button(session, helper, "A mouse with side buttons")
             self.click_button(session, helper, "Install")

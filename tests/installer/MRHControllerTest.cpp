@@ -122,7 +122,9 @@ TEST_F(MRHControllerTest, OlderProductAndOldSettingsAreLookedForOnlyWhenNothingI
 TEST_F(MRHControllerTest, StepsFollowTheGuideWithItsStartStepAndTheDisclaimer) {
     struct Move {
         enum Kind { Continue, GoBack } kind;
-        int agree;  // for a Continue that meets the disclaimer: 1 Agree, 0 Disagree, -1 none
+        // For a Continue that meets the disclaimer sheet: kAgree, kDisagree or kUnanswered
+        // (the sheet went away with its window); kNoSheet when there is none.
+        int sheet;
         int step, page;
         const char* title;
         bool last, goBackEnabled;
@@ -134,33 +136,38 @@ TEST_F(MRHControllerTest, StepsFollowTheGuideWithItsStartStepAndTheDisclaimer) {
         bool terminated;
     };
     using M = Move;
+    constexpr int kNoSheet = -2, kUnanswered = -1, kAgree = 0, kDisagree = 1;
     const Row rows[] = {
         {"install from step 1",
          1,
-         {{M::Continue, -1, 2, 2, "Continue", false, true},
-          {M::Continue, 1, 3, 3, "Install", true, true}},
+         {{M::Continue, kNoSheet, 2, 2, "Continue", false, true},
+          {M::Continue, kAgree, 3, 3, "Install", true, true}},
          false},
         {"install from step 0, back and forth asks again",
          0,
-         {{M::Continue, -1, 1, 1, "Continue", false, true},
-          {M::Continue, -1, 2, 2, "Continue", false, true},
-          {M::Continue, 1, 3, 3, "Install", true, true},
-          {M::GoBack, -1, 2, 2, "Continue", false, true},
-          {M::Continue, 1, 3, 3, "Install", true, true}},
+         {{M::Continue, kNoSheet, 1, 1, "Continue", false, true},
+          {M::Continue, kNoSheet, 2, 2, "Continue", false, true},
+          {M::Continue, kAgree, 3, 3, "Install", true, true},
+          {M::GoBack, kNoSheet, 2, 2, "Continue", false, true},
+          {M::Continue, kAgree, 3, 3, "Install", true, true}},
          false},
         {"go back never below the start",
          1,
-         {{M::GoBack, -1, 1, 1, "Continue", false, false}},
+         {{M::GoBack, kNoSheet, 1, 1, "Continue", false, false}},
          false},
         {"update: page 2, then Update",
          4,
-         {{M::Continue, 1, 5, 5, "Update", true, true},
-          {M::GoBack, -1, 4, 2, "Continue", false, false}},
+         {{M::Continue, kAgree, 5, 5, "Update", true, true},
+          {M::GoBack, kNoSheet, 4, 2, "Continue", false, false}},
          false},
         {"disagree ends the helper",
          1,
-         {{M::Continue, -1, 2, 2, "Continue", false, true},
-          {M::Continue, 0, 3, 2, "Continue", false, true}},
+         {{M::Continue, kNoSheet, 2, 2, "Continue", false, true},
+          {M::Continue, kDisagree, 3, 2, "Continue", false, true}},
+         true},
+        {"the sheet going away unanswered ends the helper",
+         4,
+         {{M::Continue, kUnanswered, 5, 2, "Continue", false, false}},
          true},
         {"delete", 6, {}, false},
     };
@@ -175,15 +182,23 @@ TEST_F(MRHControllerTest, StepsFollowTheGuideWithItsStartStepAndTheDisclaimer) {
         int beeps = hb().beeps();
         for (const Move& move : row.moves) {
             std::size_t alerts = hb().alerts().size();
-            if (move.agree >= 0) {
-                hb().answerNextAlert(move.agree == 1 ? 0 : 1);
+            int pageBefore = c->tabView->indexOfSelectedTabViewItem();
+            if (move.sheet != kNoSheet) {
+                hb().answerNextAlert(move.sheet);
             }
             if (move.kind == M::Continue) {
                 c->continue_(tk::Value());
             } else {
                 c->goBack(tk::Value());
             }
-            EXPECT_EQ(hb().alerts().size(), alerts + (move.agree >= 0 ? 1 : 0));
+            if (move.sheet != kNoSheet) {
+                // Window-modal: the page waits for the answer, which comes on a later pass.
+                EXPECT_EQ(hb().pendingSheets(), 1);
+                EXPECT_EQ(c->tabView->indexOfSelectedTabViewItem(), pageBefore);
+                runFor(0.01);
+            }
+            EXPECT_EQ(hb().pendingSheets(), 0);
+            EXPECT_EQ(hb().alerts().size(), alerts + (move.sheet != kNoSheet ? 1 : 0));
             EXPECT_EQ(c->step, move.step);
             EXPECT_EQ(c->tabView->indexOfSelectedTabViewItem(), move.page);
             EXPECT_EQ(c->continueButton->title(), move.title);
@@ -202,6 +217,8 @@ TEST_F(MRHControllerTest, DisclaimerNamesItselfCorrectly) {
     c->startStep = 1;
     c->setTab(2);
     c->continue_(tk::Value());
+    EXPECT_EQ(hb().pendingSheets(), 1);
+    runFor(0.01);
     ASSERT_EQ(hb().alerts().size(), 1u);
     const tk::AlertSpec& sheet = hb().alerts()[0];
     EXPECT_EQ(sheet.messageText, "Confirmation required");
