@@ -11,7 +11,7 @@ import plistlib
 import time
 
 from layout_helpers import _DUMP_EXTENTS
-from suite_helpers import SYSTEM_PYTHON, wait_for
+from suite_helpers import SYSTEM_PYTHON, wait_value
 from test_keys import SETTINGS
 
 # Roles whose extents a click can aim at.
@@ -32,17 +32,7 @@ def editor_widgets(session, app, title):
 
 def wait_widgets(session, app, title, predicate, timeout=20):
     """The window's widgets once predicate(widgets) holds; None after the timeout."""
-    found = {}
-
-    def check():
-        widgets = editor_widgets(session, app, title)
-        if widgets and predicate(widgets):
-            found["widgets"] = widgets
-            return True
-        return False
-
-    wait_for(check, timeout, interval=0.3)
-    return found.get("widgets")
+    return wait_value(lambda: editor_widgets(session, app, title), predicate, timeout)
 
 
 def find(widgets, role, name=None):

@@ -23,6 +23,34 @@ from harness import build_path
 SYSTEM_PYTHON = "/usr/bin/python3"
 TREE_TIMEOUT = 20.0
 
+# The start of a script run by the system's Python that reads a process's text widgets:
+# showing_texts(pid, depth) yields the showing accessibles of role "text" of the process with
+# that id, depth first, down to the depth.
+SHOWING_TEXTS = r"""
+import sys
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+def _texts(accessible, limit, depth=0):
+    if accessible is None or depth > limit:
+        return
+    if accessible.get_role_name() == "text":
+        yield accessible
+    for i in range(accessible.get_child_count()):
+        yield from _texts(accessible.get_child_at_index(i), limit, depth + 1)
+
+def showing_texts(pid, limit):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or app.get_process_id() != pid:
+            continue
+        for text in _texts(app, limit):
+            if text.get_state_set().contains(Atspi.StateType.SHOWING):
+                yield text
+"""
+
 # Dumps the accessible tree of the application with the given process id as JSON: each node
 # with its role, name, whether it is sensitive, showing and visible, and its children.
 _DUMP_TREE = r"""
@@ -162,6 +190,23 @@ def wait_for(condition, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def wait_value(fetch, predicate, timeout, interval=0.3):
+    """The first value of fetch() that is not empty and for which predicate(value) holds,
+    polled until the timeout; None after it. For reading a tree or widget list until it shows
+    what a step expects."""
+    found = {}
+
+    def check():
+        value = fetch()
+        if value and predicate(value):
+            found["value"] = value
+            return True
+        return False
+
+    wait_for(check, timeout, interval)
+    return found.get("value")
+
+
 def free_port():
     """A loopback port on which nothing listens (for "no server")."""
     with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as s:
@@ -274,17 +319,7 @@ def find_node(tree, role=None, name=None):
 
 def wait_tree(session, app, predicate, timeout=TREE_TIMEOUT):
     """The first tree for which predicate(tree) is true; None after the timeout."""
-    found = {}
-
-    def check():
-        tree = accessible_tree(session, app)
-        if tree and predicate(tree):
-            found["tree"] = tree
-            return True
-        return False
-
-    wait_for(check, timeout, interval=0.3)
-    return found.get("tree")
+    return wait_value(lambda: accessible_tree(session, app), predicate, timeout)
 
 
 def menubar_menus(tree):

@@ -14,8 +14,8 @@ import unittest
 
 from gesture_helpers import FakeInput, STORED_CONTROL, write_gesture_settings
 from harness import E2ETestCase, requires_x
-from suite_helpers import (SYSTEM_PYTHON, accessibility_missing, find_node, install_suite,
-                           nodes, wait_for, wait_tree)
+from suite_helpers import (SHOWING_TEXTS, SYSTEM_PYTHON, accessibility_missing, find_node,
+                           install_suite, nodes, wait_for, wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 
@@ -30,34 +30,13 @@ RIGHT = [(15, 0)] * 10
 # edge, found from the characters' extents, which every text widget answers, also for lines
 # scrolled away), its length and its selection, as "first length start end" ("none" without
 # one).
-_TEXT_STATE = r"""
-import sys
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-
-def texts(accessible, depth=0):
-    if accessible is None or depth > 24:
-        return
-    if accessible.get_role_name() == "text":
-        yield accessible
-    for i in range(accessible.get_child_count()):
-        yield from texts(accessible.get_child_at_index(i), depth + 1)
-
-pid = int(sys.argv[1])
-desktop = Atspi.get_desktop(0)
+_TEXT_STATE = SHOWING_TEXTS + r"""
 best = None
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is None or app.get_process_id() != pid:
-        continue
-    for text in texts(app):
-        if not text.get_state_set().contains(Atspi.StateType.SHOWING):
-            continue
-        iface = text.get_text_iface()
-        length = Atspi.Text.get_character_count(iface)
-        if best is None or length > best[1]:
-            best = (text, length)
+for text in showing_texts(int(sys.argv[1]), 24):
+    iface = text.get_text_iface()
+    length = Atspi.Text.get_character_count(iface)
+    if best is None or length > best[1]:
+        best = (text, length)
 if best is None:
     print("none")
     sys.exit(0)
@@ -145,6 +124,12 @@ def main_bar(tree):
             if "Edit" in [m["name"] for m in menus]:
                 return menus
     return None
+
+
+def mirabo_in_main_bar(tree):
+    """Whether the main menubar's first menu has the "Mirabo" submenu: the suite started."""
+    menus = main_bar(tree)
+    return menus is not None and "Mirabo" in menu_titles(menus[0])
 
 
 def installed(tool):
@@ -255,13 +240,9 @@ class ApplicationsTest(E2ETestCase):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             document = write_document(session.home)
 
-            def started(tree):
-                menus = main_bar(tree)
-                return menus is not None and "Mirabo" in menu_titles(menus[0])
-
             app, window, _ = self.start(
                 session, ["geany", "--no-msgwin", "--no-session", "--new-instance", document],
-                r"document\.txt", [("r", "Edit/Select All")], started)
+                r"document\.txt", [("r", "Edit/Select All")], mirabo_in_main_bar)
             point = self.middle(session, window)
             self.assertTrue(self.scrolls(session, app, fake, point), "the editor did not scroll")
             self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
@@ -273,12 +254,8 @@ class ApplicationsTest(E2ETestCase):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             document = write_document(session.home)
 
-            def started(tree):
-                menus = main_bar(tree)
-                return menus is not None and "Mirabo" in menu_titles(menus[0])
-
             app, window, tree = self.start(session, ["bluefish", document], r"document\.txt",
-                                           [("r", "Edit/Select All")], started)
+                                           [("r", "Edit/Select All")], mirabo_in_main_bar)
             menus = main_bar(tree)
             self.assertEqual(menus[0]["name"], "File")
             bars = [n for n in nodes(tree) if n["role"] == "menu bar"]

@@ -10,38 +10,34 @@ import unittest
 from editor_helpers import (cells, click, definitions, drag, find, table_rows, type_text,
                             wait_widgets)
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, install_suite, menu_keys, nodes, wait_for,
-                           wait_tree)
+from menu_helpers import HostMenus, item_path
+from suite_helpers import accessibility_missing, install_suite, nodes, wait_for, wait_tree
 from test_keys import TROUBLE, process_name, send_window_manager_close, write_definitions
-from test_snippets import item_path
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 TWO_LINES = "Dear Ann,\nsee you at nine"
 
 
-@requires_x
-@unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
-class SnippetEditorTest(E2ETestCase):
+class EditorWindows(HostMenus):
+    """Opening an editor from the host's Mirabo menu, as a user does."""
 
-    def start_host(self, session, argv, name):
-        return session.start(argv, name=name, modules=[self.loader()],
-                             extra_env={"NO_AT_BRIDGE": "0"})
-
-    def choose(self, session, app, window, title):
-        tree = wait_tree(session, app, lambda t: item_path(t, title))
-        self.assertIsNotNone(tree, f"no menu item {title!r}")
-        session.focus(window)
-        session.key(*menu_keys(tree, item_path(tree, title)))
-        return tree
-
-    def open_editor(self, session, app, window):
-        self.choose(session, app, window, "Text Snippets…")
-        editor = session.wait_window("^Text Snippets$", app)
-        widgets = wait_widgets(session, app, "Text Snippets",
-                               lambda w: find(w, "push button", "OK"))
-        self.assertIsNotNone(widgets, "the snippet editor shows no buttons")
+    def open_window(self, session, app, window, item, title):
+        """Chooses the menu item and answers the editor's window and its widgets once its OK
+        button shows; the editor has the focus."""
+        self.choose(session, app, window, item)
+        editor = session.wait_window(f"^{title}$", app)
+        widgets = wait_widgets(session, app, title, lambda w: find(w, "push button", "OK"))
+        self.assertIsNotNone(widgets, f"the editor {title!r} shows no buttons")
         session.focus(editor)
         return editor, widgets
+
+
+@requires_x
+@unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
+class SnippetEditorTest(EditorWindows, E2ETestCase):
+
+    def open_editor(self, session, app, window):
+        return self.open_window(session, app, window, "Text Snippets…", "Text Snippets")
 
     def snippet_round_trip(self, argv, name, window_pattern):
         with self.session(dbus=True) as session:
@@ -104,29 +100,13 @@ class SnippetEditorTest(E2ETestCase):
         self.snippet_round_trip(["mousepad"], "mousepad", "Mousepad$")
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 @requires_x
 @unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
-class MnemonicEditorTest(E2ETestCase):
-
-    def start_host(self, session, argv, name):
-        return session.start(argv, name=name, modules=[self.loader()],
-                             extra_env={"NO_AT_BRIDGE": "0"})
+class MnemonicEditorTest(EditorWindows, E2ETestCase):
 
     def open_editor(self, session, app, window):
-        tree = wait_tree(session, app, lambda t: item_path(t, "Mnemonics…"))
-        self.assertIsNotNone(tree, "no Mnemonics… item")
-        session.focus(window)
-        session.key(*menu_keys(tree, item_path(tree, "Mnemonics…")))
-        editor = session.wait_window("^Define Mnemonics$", app)
-        widgets = wait_widgets(session, app, "Define Mnemonics",
-                               lambda w: find(w, "push button", "OK"))
-        self.assertIsNotNone(widgets, "the mnemonic editor shows no buttons")
-        session.focus(editor)
-        return editor, widgets
+        return self.open_window(session, app, window, "Mnemonics…", "Define Mnemonics")
 
     def test_pick_globe_and_drag_in_the_sample_host_seen_by_another_host(self):
         with self.session(dbus=True) as session:
@@ -187,9 +167,7 @@ class MnemonicEditorTest(E2ETestCase):
             self.assertEqual(other.stderr.matching(TROUBLE), [])
 
             # The mnemonic panel fires the picked item.
-            tree = wait_tree(session, app, lambda t: item_path(t, "Mnemonic Panel\u2026"))
-            session.focus(window)
-            session.key(*menu_keys(tree, item_path(tree, "Mnemonic Panel\u2026")))
+            self.choose(session, app, window, "Mnemonic Panel\u2026")
             session.wait_window("^Mnemonic$", app)
             mark = app.mark("stdout")
             session.key("s", "a")
@@ -203,3 +181,7 @@ class MnemonicEditorTest(E2ETestCase):
             editor, widgets = self.open_editor(session, app, window)
             self.assertEqual([r[2]["name"] for r in table_rows(widgets)], ["sa", "nw"])
             self.assertAlive(app)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -11,7 +11,7 @@ import unittest
 from harness import E2ETestCase, requires_x
 from suite_helpers import (accessibility_missing, find_node, install_suite, menu_keys,
                            menubar_menus, nodes, wait_tree)
-from test_snippets import item_path
+from menu_helpers import item_path
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 

@@ -13,8 +13,8 @@ import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (SYSTEM_PYTHON, accessibility_missing, install_suite, menubar_menus,
-                           wait_for, wait_tree)
+from suite_helpers import (SHOWING_TEXTS, SYSTEM_PYTHON, accessibility_missing, install_suite,
+                           menubar_menus, wait_for, wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 
@@ -25,36 +25,14 @@ UNITS_PER_LINE = 3
 
 # The first visible line of the showing text view of a process, through the accessibility
 # bus: the character at the view's top left corner, counted in lines.
-_FIRST_LINE = r"""
-import sys
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-
-def texts(accessible, depth=0):
-    if accessible is None or depth > 20:
-        return
-    if accessible.get_role_name() == "text":
-        yield accessible
-    for i in range(accessible.get_child_count()):
-        yield from texts(accessible.get_child_at_index(i), depth + 1)
-
-pid = int(sys.argv[1])
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is None or app.get_process_id() != pid:
-        continue
-    for text in texts(app):
-        if not text.get_state_set().contains(Atspi.StateType.SHOWING):
-            continue
-        box = text.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-        iface = text.get_text_iface()
-        offset = Atspi.Text.get_offset_at_point(iface, box.x + 4, box.y + 4,
-                                                Atspi.CoordType.SCREEN)
-        before = Atspi.Text.get_text(iface, 0, max(offset, 0))
-        print(before.count("\n"))
-        sys.exit(0)
+_FIRST_LINE = SHOWING_TEXTS + r"""
+for text in showing_texts(int(sys.argv[1]), 20):
+    box = text.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    iface = text.get_text_iface()
+    offset = Atspi.Text.get_offset_at_point(iface, box.x + 4, box.y + 4, Atspi.CoordType.SCREEN)
+    before = Atspi.Text.get_text(iface, 0, max(offset, 0))
+    print(before.count("\n"))
+    sys.exit(0)
 print("none")
 """
 

@@ -8,31 +8,14 @@ import os
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, accessible_tree, install_suite, labels,
-                           menu_keys, menubar_menus, nodes, wait_for, wait_tree)
+from menu_helpers import HostMenus
+from suite_helpers import (accessibility_missing, accessible_tree, install_suite, labels, nodes,
+                           wait_for, wait_tree)
 from test_keys import TROUBLE, process_name, write_definitions
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 SNIPPET = "Dear Ünal,\n\tthe café opens at 9 — ✓ 👍\nregards"
 ONE_LINE = "one line — café ✓ 👍"
-
-
-def item_path(tree, title):
-    """The titles from a menubar menu down to the first item with the title, or None."""
-    def walk(menu, trail):
-        for child in menu.get("children", []):
-            here = trail + [child["name"]]
-            if child["name"] == title and child["role"] != "menu":
-                return here
-            found = walk(child, here)
-            if found:
-                return found
-        return None
-    for menu in menubar_menus(tree):
-        found = walk(menu, [menu["name"]])
-        if found:
-            return found
-    return None
 
 
 def texts(tree):
@@ -46,17 +29,7 @@ def text_of(tree):
 
 @requires_x
 @unittest.skipIf(ACCESSIBILITY_MISSING is not None, str(ACCESSIBILITY_MISSING))
-class SnippetsTest(E2ETestCase):
-
-    def start_host(self, session, argv, name):
-        return session.start(argv, name=name, modules=[self.loader()],
-                             extra_env={"NO_AT_BRIDGE": "0"})
-
-    def choose(self, session, app, window, title):
-        tree = wait_tree(session, app, lambda t: item_path(t, title))
-        self.assertIsNotNone(tree, f"no menu item {title!r}")
-        session.focus(window)
-        session.key(*menu_keys(tree, item_path(tree, title)))
+class SnippetsTest(HostMenus, E2ETestCase):
 
     def test_snippet_replaces_the_selection_in_mousepad_as_one_undo_step(self):
         with self.session(dbus=True) as session:

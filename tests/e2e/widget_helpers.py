@@ -7,7 +7,7 @@ gir1.2-atspi-2.0) in a child process, as suite_helpers does."""
 
 import json
 
-from suite_helpers import SYSTEM_PYTHON, wait_for
+from suite_helpers import SYSTEM_PYTHON, wait_value
 
 # Prints the widgets of the application with the given process id as a JSON list.
 _DUMP_WIDGETS = r"""
@@ -89,14 +89,4 @@ def find_widget(widgets, role, name):
 
 def wait_widgets(session, app, title, predicate, timeout=20.0):
     """The first widget list of the window for which predicate(widgets) holds, else None."""
-    found = {}
-
-    def check():
-        widgets = window_widgets(session, app, title)
-        if widgets and predicate(widgets):
-            found["widgets"] = widgets
-            return True
-        return False
-
-    wait_for(check, timeout, interval=0.3)
-    return found.get("widgets")
+    return wait_value(lambda: window_widgets(session, app, title), predicate, timeout)

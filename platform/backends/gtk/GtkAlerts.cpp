@@ -1,3 +1,6 @@
+// Alerts as GtkMessageDialogs: one builder for both forms, the application-modal run here and
+// the window-modal sheet (GtkSheets.cpp), so the two always look and answer alike.
+
 #include <string>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
@@ -5,7 +8,7 @@
 
 namespace tk {
 
-int runGtkAlert(const AlertSpec& alert, GtkWindow* parent) {
+GtkWidget* newGtkAlertDialog(const AlertSpec& alert, GtkWindow* parent, GtkDialogFlags flags) {
     GtkMessageType type = alert.style == 1   ? GTK_MESSAGE_INFO
                           : alert.style == 2 ? GTK_MESSAGE_ERROR
                                              : GTK_MESSAGE_WARNING;
@@ -13,8 +16,8 @@ int runGtkAlert(const AlertSpec& alert, GtkWindow* parent) {
     const std::string& primary =
         alert.messageText.empty() ? alert.informativeText : alert.messageText;
     const std::string secondary = alert.messageText.empty() ? "" : alert.informativeText;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,
-                                               "%s", primary.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, flags, type, GTK_BUTTONS_NONE, "%s", primary.c_str());
     if (!secondary.empty()) {
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                                  secondary.c_str());
@@ -33,10 +36,16 @@ int runGtkAlert(const AlertSpec& alert, GtkWindow* parent) {
     if (GtkBackend* backend = GtkBackend::current()) {
         backend->hostWindows().watchActivation(GTK_WINDOW(dialog));
     }
+    return dialog;
+}
+
+int runGtkAlert(const AlertSpec& alert, GtkWindow* parent) {
+    GtkWidget* dialog = newGtkAlertDialog(alert, parent, GTK_DIALOG_MODAL);
     gtk_window_present(GTK_WINDOW(dialog));
     gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
-    return response >= 0 && response < static_cast<gint>(buttons.size()) ? response : -1;
+    const auto buttons = static_cast<gint>(alert.buttons.empty() ? 1 : alert.buttons.size());
+    return response >= 0 && response < buttons ? response : -1;
 }
 
 }  // namespace tk

@@ -52,6 +52,10 @@ bool gtkInsertTextAtFocus(const std::string& text);
 // Scripts' notifications and trash go through GIO from now on (GtkDesktopServices.cpp).
 void installGioDesktopServices();
 
+// A GtkMessageDialog for the alert, transient for the parent (may be null), not shown yet:
+// its buttons answer their index as the response, the first being the default. Both the
+// application-modal alert and the sheet are built here.
+GtkWidget* newGtkAlertDialog(const AlertSpec& alert, GtkWindow* parent, GtkDialogFlags flags);
 // Shows an alert as a GtkMessageDialog over the parent (may be null) and waits for an answer:
 // the index of the chosen button, or -1 when the dialog was closed without one.
 int runGtkAlert(const AlertSpec& alert, GtkWindow* parent);

@@ -3,7 +3,6 @@
 // with the button's index, or -1 when the dialog goes away without one (its window closed).
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
-#include "platform/backends/gtk/GtkHostWindows.h"
 #include "platform/backends/gtk/GtkWindowPeer.h"
 #include "platform/ui/Window.h"
 
@@ -42,34 +41,12 @@ void GtkBackend::beginSheet(const AlertSpec& alert, Window& window, std::functio
     if (auto* peer = dynamic_cast<GtkWindowPeer*>(window.peer())) {
         parent = peer->gtkWindow();
     }
-    GtkMessageType type = alert.style == 1   ? GTK_MESSAGE_INFO
-                          : alert.style == 2 ? GTK_MESSAGE_ERROR
-                                             : GTK_MESSAGE_WARNING;
-    const std::string& primary =
-        alert.messageText.empty() ? alert.informativeText : alert.messageText;
-    const std::string secondary = alert.messageText.empty() ? "" : alert.informativeText;
-    GtkWidget* dialog = gtk_message_dialog_new(
-        parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        type, GTK_BUTTONS_NONE, "%s", primary.c_str());
-    if (!secondary.empty()) {
-        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
-                                                 secondary.c_str());
-    }
-    g_object_set_qdata(G_OBJECT(dialog), gtkSuiteWindowQuark(), GINT_TO_POINTER(1));
-    gtk_window_set_title(GTK_WINDOW(dialog), "");
-    std::vector<std::string> buttons = alert.buttons;
-    if (buttons.empty()) {
-        buttons.push_back("OK");
-    }
-    // The first button is the default and sits where GTK puts the affirmative one: last.
-    for (std::size_t i = buttons.size(); i-- > 0;) {
-        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<gint>(i));
-    }
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
+    GtkWidget* dialog = newGtkAlertDialog(
+        alert, parent,
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT));
     auto* sheet = new Sheet{std::move(done)};
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), sheet);
     g_signal_connect(dialog, "destroy", G_CALLBACK(onDestroy), sheet);
-    hostWindows().watchActivation(GTK_WINDOW(dialog));
     gtk_window_present(GTK_WINDOW(dialog));
 }
 
