@@ -104,7 +104,7 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
         {[] { return MiraboMnemonics::create(); }, "Mnemonics", "MiraboMnemonics",
          "MiraboMnemonicsUI"},
         {[] { return MiraboShortcuts::create(); }, "Shortcuts", "MiraboShortcuts",
-         "MiraboCommonUI"},
+         "MiraboShortcutsUI"},
         {[] { return MiraboTextSnippets::initForMenu(nullptr); }, "TextSnippets",
          "MiraboTextSnippets", "MiraboTextSnippetsUI"},
         {[] { return MiraboScripts::initForMenu(nullptr); }, "Scripts", "MiraboScripts",
