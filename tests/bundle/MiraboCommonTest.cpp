@@ -100,7 +100,7 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
         std::string editorClassName;
     };
     const Case cases[] = {
-        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures", "MiraboCommonUI"},
+        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures", "MiraboGesturesUI"},
         {[] { return MiraboMnemonics::create(); }, "Mnemonics", "MiraboMnemonics",
          "MiraboMnemonicsUI"},
         {[] { return MiraboShortcuts::create(); }, "Shortcuts", "MiraboShortcuts",
