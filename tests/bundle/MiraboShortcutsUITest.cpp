@@ -217,4 +217,19 @@ TEST_F(MiraboShortcutsUITest, FilesAreWrittenOnlyOnOk) {
     }
 }
 
+TEST_F(MiraboShortcutsUITest, PickingAMenuItemCopiesItsCurrentKeyButNeverABareDigit) {
+    auto editor = open(rows({"Edit/Copy", "Edit/Copy"}));
+    ASSERT_TRUE(editor);
+    int menu = column(*editor, "Path");
+    ASSERT_GE(menu, 0);
+    hb().answerNextPopUpMenu("Edit/Select All");
+    clickCell(*editor, menu, 0);
+    hb().answerNextPopUpMenu("HeadlessHost/About");  // no key the toolkit knows
+    clickCell(*editor, menu, 1);
+    EXPECT_EQ(component_->settings()->objectAtIndex(0)->path(), "Edit/Select All");
+    EXPECT_EQ(component_->settings()->objectAtIndex(1)->path(), "HeadlessHost/About");
+    EXPECT_EQ(triggers(), (Names{"8a", ""}));
+    EXPECT_EQ(fileTriggers(), (Names{"", ""})) << "a pick writes nothing";
+}
+
 }  // namespace
