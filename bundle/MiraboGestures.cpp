@@ -4,6 +4,7 @@
 
 #include "bundle/MiraboApplicationAdditions.h"
 #include "bundle/MiraboCommonUI.h"
+#include "bundle/MiraboGesturesUI.h"
 #include "bundle/MiraboWindowAdditions.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -69,7 +70,7 @@ std::string MiraboGestures::componentName() {
 }
 
 MiraboUIClass MiraboGestures::uiClass() {
-    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+    return MiraboCommonUI::uiClassOf<MiraboGesturesUI>();
 }
 
 void MiraboGestures::processGesture(const std::string& gesture, bool makeKey) {

@@ -5,6 +5,7 @@
 
 #include "bundle/MiraboCommonUI.h"
 #include "bundle/MiraboShortcutTrigger.h"
+#include "bundle/MiraboShortcutsUI.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::string MiraboShortcuts::componentName() {
 }
 
 MiraboUIClass MiraboShortcuts::uiClass() {
-    return MiraboCommonUI::uiClassOf<MiraboCommonUI>();
+    return MiraboCommonUI::uiClassOf<MiraboShortcutsUI>();
 }
 
 void MiraboShortcuts::showPanel() {

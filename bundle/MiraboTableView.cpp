@@ -81,7 +81,8 @@ bool MiraboTableView::performKeyEquivalent(const tk::Event& event) {
     if (source && row >= 0 && event.type() == tk::KeyDown &&
         source->respondsToSelector(kPerformKeyEquivalentInRow)) {
         char32_t c = firstCharacter(event.charactersIgnoringModifiers());
-        bool command = (event.modifierFlags() & tk::CommandKeyMask) != 0;
+        // Control as well as Command: most menu shortcuts on this desktop use Control.
+        bool command = (event.modifierFlags() & (tk::CommandKeyMask | tk::ControlKeyMask)) != 0;
         if (command || (c >= kF1 && c <= kF35)) {
             tk::Id keep = std::const_pointer_cast<tk::Object>(event.weak_from_this().lock());
             if (source->send(kPerformKeyEquivalentInRow, {tk::Value(keep), tk::Value(row)})

@@ -8,8 +8,9 @@
 // the editor (its data source), which takes it only where it answers the operation:
 //   "otherMouseDown:inRow:" (event, selected row): a middle or extra button pressed while a
 //       row is selected; the row is the selected one, not the one under the pointer;
-//   "performKeyEquivalent:inRow:" (event or none, selected row) -> bool: Command key
-//       presses and the function keys F1 to F35, offered while a row is selected; the
+//   "performKeyEquivalent:inRow:" (event or none, selected row) -> bool: key presses with
+//       Command or Control (most menu shortcuts on this desktop use Control) and the
+//       function keys F1 to F35, offered while a row is selected; the
 //       forward-delete key reaches it from keyDown with no event.
 // A key held down repeats; the repeats are swallowed in every editor, so holding a key
 // never records it again and again.

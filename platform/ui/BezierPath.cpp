@@ -41,6 +41,20 @@ void BezierPath::lineToPoint(Point p) {
     elements_.push_back({ElementType::LineTo, p});
 }
 
+void BezierPath::transformUsingAffineTransform(const AffineTransform& transform) {
+    std::vector<Element> old;
+    old.swap(elements_);
+    lengths_.clear();
+    for (const Element& e : old) {
+        const Point p = transform.transformPoint(e.point);
+        if (e.type == ElementType::MoveTo) {
+            moveToPoint(p);
+        } else {
+            lineToPoint(p);
+        }
+    }
+}
+
 double BezierPath::lengthBefore(int index) const {
     return index >= 0 && index < static_cast<int>(lengths_.size()) ? lengths_[index] : 0.0;
 }

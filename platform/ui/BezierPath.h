@@ -13,6 +13,8 @@ enum class LineJoinStyle { Miter = 0, Round = 1, Bevel = 2 };
 // A path of straight segments with the attributes it is stroked with. Coordinates are those
 // of whoever draws it (y upward in views); stroke() and fill() draw into the current
 // graphics context and do nothing when there is none.
+struct AffineTransform;
+
 class BezierPath {
 public:
     enum class ElementType { MoveTo, LineTo };
@@ -34,6 +36,9 @@ public:
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
     int elementCount() const { return static_cast<int>(elements_.size()); }
+
+    // Moves every point of the path by the transform (the line attributes stay).
+    void transformUsingAffineTransform(const AffineTransform& transform);
 
     // The smallest rectangle holding every point of the path: the geometry, not the area
     // that a stroke covers. Empty paths answer the zero rectangle.

@@ -109,6 +109,17 @@ void GraphicsContext::translate(double dx, double dy) {
     cairo_translate(cr_, dx, dy);
 }
 
+void GraphicsContext::concatMatrix(double m11, double m12, double m21, double m22, double tx,
+                                   double ty) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m11, m12, m21, m22, tx, ty);
+    // A degenerate matrix (a zero scale) would put cairo into an error state for good.
+    if (cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS) {
+        cairo_matrix_init(&matrix, m11, m12, m21, m22, tx, ty);
+        cairo_transform(cr_, &matrix);
+    }
+}
+
 void GraphicsContext::fillRect(const Rect& rect) {
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -265,7 +276,7 @@ void RectFill(const Rect& rect) {
 
 void AffineTransform::concat() const {
     if (GraphicsContext* context = GraphicsContext::current()) {
-        context->translate(tx, ty);
+        context->concatMatrix(m11, m12, m21, m22, tx, ty);
     }
 }
 

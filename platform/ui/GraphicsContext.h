@@ -32,6 +32,8 @@ public:
     void saveGraphicsState();
     void restoreGraphicsState();
     void translate(double dx, double dy);
+    // Puts the transform (see AffineTransform) on top of the context's own.
+    void concatMatrix(double m11, double m12, double m21, double m22, double tx, double ty);
     void setColor(const Color& color) { color_ = color; }
     const Color& color() const { return color_; }
     // Replaces the pixels of the rectangle by the colour, alpha included, so that filling
@@ -76,15 +78,34 @@ void DrawUnclipped(const Rect& extents, const std::function<void()>& draw);
 // Fills the rectangle of the current context with its colour (a copy, alpha included).
 void RectFill(const Rect& rect);
 
-// A transform of the current context; only translation is needed so far.
+// An affine transform: a point (x, y) maps to (m11 x + m21 y + tx, m12 x + m22 y + ty).
+// The operations that change it act before what it already does, so a transform built by
+// translateXBy(10, 0) and then scaleBy(2) doubles a point first and then shifts it by 10.
+// Applied to the current context (concat) or to the points of a path
+// (BezierPath::transformUsingAffineTransform).
 struct AffineTransform {
     double tx = 0;
     double ty = 0;
+    double m11 = 1;
+    double m12 = 0;
+    double m21 = 0;
+    double m22 = 1;
 
     static AffineTransform transform() { return AffineTransform{}; }
     void translateXBy(double dx, double dy) {
-        tx += dx;
-        ty += dy;
+        tx += m11 * dx + m21 * dy;
+        ty += m12 * dx + m22 * dy;
+    }
+    void scaleBy(double factor) { scaleXBy(factor, factor); }
+    // Example: scaleXBy(1, -1) mirrors top and bottom.
+    void scaleXBy(double sx, double sy) {
+        m11 *= sx;
+        m12 *= sx;
+        m21 *= sy;
+        m22 *= sy;
+    }
+    Point transformPoint(Point p) const {
+        return Point{m11 * p.x + m21 * p.y + tx, m12 * p.x + m22 * p.y + ty};
     }
     // Applies the transform to the current context, on top of the view's own.
     void concat() const;

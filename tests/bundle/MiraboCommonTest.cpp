@@ -100,11 +100,11 @@ TEST_F(MiraboCommonTest, EachComponentHasItsNameFilesAndEditor) {
         std::string editorClassName;
     };
     const Case cases[] = {
-        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures", "MiraboCommonUI"},
+        {[] { return MiraboGestures::create(); }, "Gestures", "MiraboGestures", "MiraboGesturesUI"},
         {[] { return MiraboMnemonics::create(); }, "Mnemonics", "MiraboMnemonics",
          "MiraboMnemonicsUI"},
         {[] { return MiraboShortcuts::create(); }, "Shortcuts", "MiraboShortcuts",
-         "MiraboCommonUI"},
+         "MiraboShortcutsUI"},
         {[] { return MiraboTextSnippets::initForMenu(nullptr); }, "TextSnippets",
          "MiraboTextSnippets", "MiraboTextSnippetsUI"},
         {[] { return MiraboScripts::initForMenu(nullptr); }, "Scripts", "MiraboScripts",
