@@ -23,6 +23,7 @@ import argparse
 import os
 import re
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -40,9 +41,34 @@ def measure(session, argv, modules, home, events, kind):
     return int(fields[4]), int(fields[6]), fields[8] == "yes"
 
 
+def handler_own(out):
+    """Instructions spent in the suite's event handler (its inclusive cost) less the host's own
+    dispatch that it calls (gtk_main_do_event); 0 when the suite was not loaded. Unlike the
+    difference of two runs' totals, this does not move with what the host happens to do
+    differently from one run to the next (a few hundred to a few thousand instructions)."""
+    tree = subprocess.run(["callgrind_annotate", "--tree=calling", "--inclusive=yes",
+                           "--auto=no", "--threshold=100", out],
+                          capture_output=True, text=True, check=True).stdout
+    handler = host = 0
+    caller = ""
+    for line in tree.splitlines():
+        row = re.match(r"\s*([\d,]+) \([\s\d.]+%\)\s+(\*|>)?\s*(.*)$", line)
+        if not row:
+            continue
+        count, mark, name = int(row.group(1).replace(",", "")), row.group(2), row.group(3)
+        if mark == "*":
+            caller = name
+            if "GtkEventPump::onEvent" in name:
+                handler = max(handler, count)
+        elif mark == ">" and "Mirabo.so" in caller and "gtk_main_do_event" in name:
+            host += count
+    return handler - host
+
+
 def instructions(session, host, argv, setup, modules, home, events, kind, folder, keep):
-    """Instructions per event of the probe's measured round, counted by callgrind. With keep,
-    callgrind's output stays there for callgrind_annotate."""
+    """Instructions per event of the probe's measured round, counted by callgrind, and the
+    suite handler's own share of them. With keep, callgrind's output stays there for
+    callgrind_annotate."""
     out = os.path.join(keep or folder, f"callgrind.{host}.{kind}.{setup}.out")
     valgrind = ["valgrind", "--tool=callgrind", "--toggle-collect=counted_round",
                 f"--callgrind-out-file={out}"]
@@ -52,25 +78,29 @@ def instructions(session, host, argv, setup, modules, home, events, kind, folder
                            timeout=900)
     with open(out) as counts:
         totals = re.search(r"^(?:totals|summary): (\d+)", counts.read(), re.MULTILINE)
+    own = handler_own(out)
     if not keep:
         os.remove(out)
-    return int(totals.group(1)) / events, fields[8] == "yes"
+    return int(totals.group(1)) / events, own / events, fields[8] == "yes"
 
 
 def report_instructions(session, host, argv, kind, setups, args, folder):
     """Instructions per event in both set-ups, and what the suite adds."""
     events = args.events if kind == "motion" else max(1, args.events // 4)
     counts = {}
+    own = 0
     for setup, (modules, home) in setups.items():
-        counts[setup], suite = instructions(session, host, argv, setup, modules, home, events,
-                                            kind, folder, args.keep)
+        counts[setup], handler, suite = instructions(session, host, argv, setup, modules, home,
+                                                     events, kind, folder, args.keep)
+        own = max(own, handler)
         if suite != (setup == "suite"):
             raise RuntimeError(f"{host}: the suite was {'' if suite else 'not '}"
                                f"present in the {setup} set-up")
     extra = counts["suite"] - counts["plain"]
     print(f"{host} {kind} ({events} events under callgrind): plain {counts['plain']:,.0f}, "
           f"suite {counts['suite']:,.0f} instructions/event; the suite adds {extra:,.0f} "
-          f"({100.0 * extra / counts['plain']:+.1f} %)", flush=True)
+          f"({100.0 * extra / counts['plain']:+.1f} %); the suite's handler itself, less the "
+          f"host's dispatch: {own:,.0f}", flush=True)
 
 
 def report(session, host, argv, kind, setups, args):
