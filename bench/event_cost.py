@@ -11,13 +11,19 @@ flag, so the suite's shortcuts are asked about every press and fire nothing). Pr
 medians and the suite's extra cost against the plain host.
 
     bench/event_cost.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
-                        [--kinds motion,key]
+                        [--kinds motion,key] [--callgrind]
 
-The goal: an event the suite does not use costs at most 10 % more."""
+The goal: an event the suite does not use costs at most 10 % more.
+
+With --callgrind, each set-up runs once under valgrind's callgrind, counting only the probe's
+measured round (its second), and the script prints instructions per event: a figure that
+does not move with the machine's load, for comparing two builds or two commits."""
 
 import argparse
 import os
+import re
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -33,6 +39,68 @@ def measure(session, argv, modules, home, events, kind):
                            extra={"EVENT_PROBE_COUNT": str(events), "EVENT_PROBE_KIND": kind},
                            timeout=120)
     return int(fields[4]), int(fields[6]), fields[8] == "yes"
+
+
+def handler_own(out):
+    """Instructions spent in the suite's event handler (its inclusive cost) less the host's own
+    dispatch that it calls (gtk_main_do_event); 0 when the suite was not loaded. Unlike the
+    difference of two runs' totals, this does not move with what the host happens to do
+    differently from one run to the next (a few hundred to a few thousand instructions)."""
+    tree = subprocess.run(["callgrind_annotate", "--tree=calling", "--inclusive=yes",
+                           "--auto=no", "--threshold=100", out],
+                          capture_output=True, text=True, check=True).stdout
+    handler = host = 0
+    caller = ""
+    for line in tree.splitlines():
+        row = re.match(r"\s*([\d,]+) \([\s\d.]+%\)\s+(\*|>)?\s*(.*)$", line)
+        if not row:
+            continue
+        count, mark, name = int(row.group(1).replace(",", "")), row.group(2), row.group(3)
+        if mark == "*":
+            caller = name
+            if "GtkEventPump::onEvent" in name:
+                handler = max(handler, count)
+        elif mark == ">" and "Mirabo.so" in caller and "gtk_main_do_event" in name:
+            host += count
+    return handler - host
+
+
+def instructions(session, host, argv, setup, modules, home, events, kind, folder, keep):
+    """Instructions per event of the probe's measured round, counted by callgrind, and the
+    suite handler's own share of them. With keep, callgrind's output stays there for
+    callgrind_annotate."""
+    out = os.path.join(keep or folder, f"callgrind.{host}.{kind}.{setup}.out")
+    valgrind = ["valgrind", "--tool=callgrind", "--toggle-collect=counted_round",
+                f"--callgrind-out-file={out}"]
+    fields, _ = run_probed(session, valgrind + argv, modules, home, f"EVENT-PROBE {kind} ",
+                           extra={"EVENT_PROBE_COUNT": str(events), "EVENT_PROBE_KIND": kind,
+                                  "EVENT_PROBE_DELAY_MS": "1000"},
+                           timeout=900)
+    with open(out) as counts:
+        totals = re.search(r"^(?:totals|summary): (\d+)", counts.read(), re.MULTILINE)
+    own = handler_own(out)
+    if not keep:
+        os.remove(out)
+    return int(totals.group(1)) / events, own / events, fields[8] == "yes"
+
+
+def report_instructions(session, host, argv, kind, setups, args, folder):
+    """Instructions per event in both set-ups, and what the suite adds."""
+    events = args.events if kind == "motion" else max(1, args.events // 4)
+    counts = {}
+    own = 0
+    for setup, (modules, home) in setups.items():
+        counts[setup], handler, suite = instructions(session, host, argv, setup, modules, home,
+                                                     events, kind, folder, args.keep)
+        own = max(own, handler)
+        if suite != (setup == "suite"):
+            raise RuntimeError(f"{host}: the suite was {'' if suite else 'not '}"
+                               f"present in the {setup} set-up")
+    extra = counts["suite"] - counts["plain"]
+    print(f"{host} {kind} ({events} events under callgrind): plain {counts['plain']:,.0f}, "
+          f"suite {counts['suite']:,.0f} instructions/event; the suite adds {extra:,.0f} "
+          f"({100.0 * extra / counts['plain']:+.1f} %); the suite's handler itself, less the "
+          f"host's dispatch: {own:,.0f}", flush=True)
 
 
 def report(session, host, argv, kind, setups, args):
@@ -69,7 +137,13 @@ def main():
     parser.add_argument("--events", type=int, default=20000)
     parser.add_argument("--hosts", default="mousepad,sample-host")
     parser.add_argument("--kinds", default="motion,key")
+    parser.add_argument("--callgrind", action="store_true",
+                        help="count instructions per event under callgrind, once per set-up")
+    parser.add_argument("--keep", metavar="DIR",
+                        help="with --callgrind, keep callgrind's output files in DIR")
     args = parser.parse_args()
+    if args.callgrind and args.events == parser.get_default("events"):
+        args.events = 2000
 
     built = Built(args.build)
     hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host],
@@ -85,7 +159,10 @@ def main():
         failed = False
         for host in args.hosts.split(","):
             for kind in args.kinds.split(","):
-                failed = report(session, host, hosts[host], kind, setups, args) or failed
+                if args.callgrind:
+                    report_instructions(session, host, hosts[host], kind, setups, args, folder)
+                else:
+                    failed = report(session, host, hosts[host], kind, setups, args) or failed
         return 1 if failed else 0
 
 

@@ -109,6 +109,50 @@ static void settle(void) {
     }
 }
 
+/* What one round puts into the queue. */
+struct events {
+    gboolean keys;
+    GdkWindow* window;
+    GdkWindow* key_window;
+    GdkDevice* pointer;
+    GdkDevice* keyboard;
+    guint16 keycode;
+    int width;
+    int height;
+    int count;
+};
+
+static void send_events(const struct events* e) {
+    for (int i = 0; i < e->count; ++i) {
+        if (e->keys) {
+            /* A press and its release count as one key press. */
+            put_key(e->key_window, e->keyboard, e->keycode, (guint32)(2 * i + 1), GDK_KEY_PRESS);
+            settle();
+            put_key(e->key_window, e->keyboard, e->keycode, (guint32)(2 * i + 2), GDK_KEY_RELEASE);
+            settle();
+            continue;
+        }
+        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+        event->motion.window = g_object_ref(e->window);
+        event->motion.time = (guint32)(i + 1);
+        event->motion.x = 5 + i % (e->width > 10 ? e->width - 10 : 1);
+        event->motion.y = 5 + (i / 7) % (e->height > 10 ? e->height - 10 : 1);
+        event->motion.x_root = event->motion.x;
+        event->motion.y_root = event->motion.y;
+        gdk_event_set_device(event, e->pointer);
+        gdk_event_set_source_device(event, e->pointer);
+        gdk_event_put(event);
+        gdk_event_free(event);
+        settle();
+    }
+}
+
+/* The round that counts, in a function of its own so that an instruction counter can be
+ * limited to it (valgrind --tool=callgrind --toggle-collect=counted_round). */
+__attribute__((noinline)) static void counted_round(const struct events* e) {
+    send_events(e);
+}
+
 static gboolean measure(gpointer data) {
     (void)data;
     const char* kind_text = g_getenv("EVENT_PROBE_KIND");
@@ -141,33 +185,18 @@ static gboolean measure(gpointer data) {
     const char* count_text = g_getenv("EVENT_PROBE_COUNT");
     int count = count_text ? atoi(count_text) : 20000;
 
+    struct events events = {keys,    window, key_window, pointer, keyboard,
+                            keycode, width,  height,     count};
     long long cpu = 0;
     long long wall = 0;
     for (int round = 0; round < 2; ++round) {
         /* The first round warms caches and lazily made state up; only the second counts. */
         long long cpu0 = nanos(CLOCK_THREAD_CPUTIME_ID);
         long long wall0 = nanos(CLOCK_MONOTONIC);
-        for (int i = 0; i < count; ++i) {
-            if (keys) {
-                /* A press and its release count as one key press. */
-                put_key(key_window, keyboard, keycode, (guint32)(2 * i + 1), GDK_KEY_PRESS);
-                settle();
-                put_key(key_window, keyboard, keycode, (guint32)(2 * i + 2), GDK_KEY_RELEASE);
-                settle();
-                continue;
-            }
-            GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
-            event->motion.window = g_object_ref(window);
-            event->motion.time = (guint32)(i + 1);
-            event->motion.x = 5 + i % (width > 10 ? width - 10 : 1);
-            event->motion.y = 5 + (i / 7) % (height > 10 ? height - 10 : 1);
-            event->motion.x_root = event->motion.x;
-            event->motion.y_root = event->motion.y;
-            gdk_event_set_device(event, pointer);
-            gdk_event_set_source_device(event, pointer);
-            gdk_event_put(event);
-            gdk_event_free(event);
-            settle();
+        if (round == 0) {
+            send_events(&events);
+        } else {
+            counted_round(&events);
         }
         cpu = nanos(CLOCK_THREAD_CPUTIME_ID) - cpu0;
         wall = nanos(CLOCK_MONOTONIC) - wall0;

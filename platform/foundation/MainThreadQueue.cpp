@@ -23,11 +23,15 @@ void MainThreadQueue::post(std::function<void()> block) {
 }
 
 int MainThreadQueue::perform() {
-    std::deque<std::function<void()>> due;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        due.swap(blocks_);
+    // Called on every pass of the event loop, nearly always with nothing queued: an empty
+    // queue answers before the deque for the swap is made (libstdc++'s allocates even empty).
+    std::unique_lock<std::mutex> guard(lock_);
+    if (blocks_.empty()) {
+        return 0;
     }
+    std::deque<std::function<void()>> due;
+    due.swap(blocks_);
+    guard.unlock();
     int ran = 0;
     for (auto& block : due) {
         if (block) {
