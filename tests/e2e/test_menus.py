@@ -489,8 +489,13 @@ Actions
 
             # The host empties its primary menu and fills it again, twice, then gives its
             # button a new menu, twice.
-            for action in ("rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"):
+            rebuilds = ["rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"]
+            out = app.mark("stdout")
+            for action in rebuilds:
                 self.command(app, "app-action " + action)
+            # Standard output comes apart from the commands' answers: all of it, before the
+            # next mark.
+            self.assertActions(app, out, rebuilds)
             out = app.mark("stdout")
             expected_rows = ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo", "0 ---",
                              "0 _About Probe App", "0 ---", "0 _Quit"]
