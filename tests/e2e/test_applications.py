@@ -25,6 +25,10 @@ TROUBLE = r"mirabo-loader:|Mirabo could not|exception|Caught crash|Event handler
 # A stroke to the right, in steps the gesture tracking reads as "r".
 RIGHT = [(15, 0)] * 10
 
+# A snippet for the editors, and the shortcuts that fire Select All and the snippet (Control
+# + Alt + J, Control + Alt + K), as a user would define them in the suite's editors.
+SNIPPET = "snippet from Mirabo: café ✓"
+
 # The showing text of a process through the accessibility bus: the largest showing text
 # object's first visible line (the first line whose start lies at or below the object's top
 # edge, found from the characters' extents, which every text widget answers, also for lines
@@ -230,6 +234,37 @@ class ApplicationsTest(E2ETestCase):
         self.assertIsNotNone(self.wait_state(session, app, lambda s: s[2] == s[3]),
                              "a click left the selection")
 
+    def write_keys_and_snippet(self, home, process, menu):
+        """Definitions for a host whose suite submenu is in the menu of that title."""
+        write_definitions(home, process, "TextSnippets", [(SNIPPET, "Greeting", "")])
+        write_definitions(home, process, "Shortcuts", [
+            ("Edit/Select All", "3j", ""),
+            (f"{menu}/Mirabo/Text Snippets/Greeting", "3k", "")])
+
+    def shortcut_and_snippet(self, session, app, window, fake, point):
+        """Control + Alt + J selects all; after a click, Control + Alt + K puts the snippet
+        into the editor."""
+        self.deselect(session, app, fake, point)
+        session.focus(window)
+        session.key("ctrl+alt+j")
+        self.assertIsNotNone(self.wait_state(session, app, selected_all),
+                             "the shortcut did not select all")
+        self.deselect(session, app, fake, point)
+        session.focus(window)
+        session.key("ctrl+alt+k")
+        def editor_texts(tree):
+            return [n.get("text") or "" for n in nodes(tree) if n["role"] == "text"]
+
+        arrived = wait_tree(session, app,
+                            lambda tree: any(SNIPPET in text for text in editor_texts(tree)))
+        if arrived is None:
+            session.capture("no-snippet")
+        self.assertIsNotNone(arrived, "the snippet did not arrive in the editor")
+        # Once, into the document (600 lines and the snippet's one).
+        document = max(editor_texts(arrived), key=len)
+        self.assertEqual(document.count(SNIPPET), 1)
+        self.assertTrue(document.startswith("line 0 of the document\n"))
+
     def middle(self, session, window):
         x, y, width, height = session.geometry(window)
         return (x + width // 2, y + height // 2)
@@ -240,12 +275,14 @@ class ApplicationsTest(E2ETestCase):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             document = write_document(session.home)
 
+            self.write_keys_and_snippet(session.home, "geany", "File")
             app, window, _ = self.start(
                 session, ["geany", "--no-msgwin", "--no-session", "--new-instance", document],
                 r"document\.txt", [("r", "Edit/Select All")], mirabo_in_main_bar)
             point = self.middle(session, window)
             self.assertTrue(self.scrolls(session, app, fake, point), "the editor did not scroll")
             self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
+            self.shortcut_and_snippet(session, app, window, fake, point)
             self.assertQuiet(app)
 
     @unittest.skipUnless(installed("bluefish"), "bluefish is not installed")
@@ -254,6 +291,7 @@ class ApplicationsTest(E2ETestCase):
         with self.session(dbus=True) as session, FakeInput(session.display) as fake:
             document = write_document(session.home)
 
+            self.write_keys_and_snippet(session.home, "bluefish", "File")
             app, window, tree = self.start(session, ["bluefish", document], r"document\.txt",
                                            [("r", "Edit/Select All")], mirabo_in_main_bar)
             menus = main_bar(tree)
@@ -266,6 +304,7 @@ class ApplicationsTest(E2ETestCase):
             point = self.middle(session, window)
             self.assertTrue(self.scrolls(session, app, fake, point), "the text did not scroll")
             self.assertTrue(self.selects_all_by_gesture(session, app, fake, point))
+            self.shortcut_and_snippet(session, app, window, fake, point)
             self.assertQuiet(app)
 
     @unittest.skipUnless(installed("gedit"), "gedit is not installed")

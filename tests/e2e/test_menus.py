@@ -489,8 +489,13 @@ Actions
 
             # The host empties its primary menu and fills it again, twice, then gives its
             # button a new menu, twice.
-            for action in ("rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"):
+            rebuilds = ["rebuild-primary", "rebuild-primary", "swap-primary", "swap-primary"]
+            out = app.mark("stdout")
+            for action in rebuilds:
                 self.command(app, "app-action " + action)
+            # Standard output comes apart from the commands' answers: all of it, before the
+            # next mark.
+            self.assertActions(app, out, rebuilds)
             out = app.mark("stdout")
             expected_rows = ["0 ---", "0 _New", "0 _Close", "0 ---", "0 Mirabo", "0 ---",
                              "0 _About Probe App", "0 ---", "0 _Quit"]
@@ -518,6 +523,114 @@ Actions
             # GTK 3's popover menus keep the pages of submenus nested in a removed row or
             # section and warn when a submenu of the same title comes again (the host's
             # rebuild took the suite's section away); anything else is the mirror's doing.
+            complaints = [line for line in app.stderr.matching(r"-(CRITICAL|WARNING) \*\*")
+                          if "Duplicate child name in GtkStack" not in line]
+            self.assertEqual(complaints, [])
+            self.assertAlive(app)
+
+    def wait_tree(self, app, done):
+        """The mirror's tree once done(tree) holds, or the last one seen when time runs out."""
+        deadline = time.monotonic() + LINE_TIMEOUT
+        while True:
+            mark = self.command(app, "tree")
+            tree = self.block(app, start=mark)
+            if done(tree) or time.monotonic() > deadline:
+                return tree
+            time.sleep(0.1)
+
+    def test_header_bar_actions_menu_comes_with_the_first_unshown_action(self):
+        """An application whose primary menu shows every action it has at start-up has no
+        "Actions" menu; the first action no menu shows brings it, once, and it goes with the
+        last one."""
+        with self.session() as session:
+            app = self.start(session, [self.probe_app(), "--header-bar", "--late-actions"],
+                             "probe-app", "tree;insert;tree")
+            session.wait_window("^Probe App$", app)
+            primary = """\
+Probe App
+  New [app.new] <ctrl+n>
+  Close [win.close]
+  ---
+  About Probe App [app.about]
+  ---
+  Quit [app.quit]
+""".splitlines()
+            self.assertEqual(self.block(app, occurrence=0), primary)
+            with_suite = primary[:4] + indented(STAND_IN, 1) + ["  ---"] + primary[4:]
+            self.assertEqual(self.block(app, occurrence=1), with_suite)
+
+            self.command(app, "app-add-action late-arrival", "app-add-action later-still")
+            both = with_suite + ["Actions", "  Late Arrival [app.late-arrival]",
+                                 "  Later Still [app.later-still]"]
+            self.assertEqual(self.wait_tree(app, lambda tree: tree == both), both)
+            mark = self.command(app, "perform Actions|Later Still")
+            self.assertIn("PROBE app action later-still", app.stderr.lines()[mark:])
+
+            self.command(app, "app-remove-action late-arrival")
+            one = with_suite + ["Actions", "  Later Still [app.later-still]"]
+            self.assertEqual(self.wait_tree(app, lambda tree: tree == one), one)
+            # The last one goes: so does the menu; the next one brings it back, once.
+            self.command(app, "app-remove-action later-still")
+            self.assertEqual(self.wait_tree(app, lambda tree: tree == with_suite), with_suite)
+            self.command(app, "app-add-action late-arrival")
+            again = with_suite + ["Actions", "  Late Arrival [app.late-arrival]"]
+            self.assertEqual(self.wait_tree(app, lambda tree: tree == again), again)
+            mark = self.command(app, "perform Probe App|Mirabo|About Mirabo")
+            self.assertIn("PROBE action runAbout: About Mirabo", app.stderr.lines()[mark:])
+            self.assertQuiet(app)
+            self.assertAlive(app)
+
+    def test_header_bar_windows_each_with_a_primary_menu(self):
+        """Two windows, each with a primary menu of its own: the main menu is the active
+        window's, the suite's submenu moves with it (shown once, in one menu), and the actions
+        menu holds what that window's menu leaves out."""
+        with self.session() as session:
+            app = self.start(session, [self.probe_app(), "--header-bar", "--late-actions",
+                                       "--two-windows"], "probe-app", "insert")
+            first = session.wait_window("^Probe App$", app)
+            second = session.wait_window("^Probe App 2$", app)
+            host_rows = ["New [app.new] <ctrl+n>", "Close [win.close]", "---",
+                         "About Probe App [app.about]", "---", "Quit [app.quit]"]
+            second_only = "Second Only [app.second-only]"
+
+            def primary_rows(tree):
+                """The primary menu's own rows (the suite's submenu and its separator left
+                out), the number of "Mirabo" rows in it, and the actions menu."""
+                rows = submenu_lines(tree, "Probe App") or []
+                own = [row for row in rows if not row.startswith("  ")]
+                mirabo = own.count("Mirabo")
+                index = own.index("Mirabo") if mirabo else -1
+                if mirabo and index + 1 < len(own) and own[index + 1] == "---":
+                    del own[index + 1]
+                elif mirabo and own[index - 1] == "---":
+                    del own[index - 1]
+                own = [row for row in own if row != "Mirabo"]
+                return own, mirabo, submenu_lines(tree, "Actions")
+
+            def gtk_mirabo_rows():
+                mark = self.command(app, "menu-button-rows")
+                return [line for line in app.stderr.lines()[mark:]
+                        if line == "PROBE row 0 Mirabo"]
+
+            for window, rows, actions in (
+                    (first, host_rows, [second_only]),
+                    (second, host_rows + ["---", second_only], None),
+                    (first, host_rows, [second_only])):
+                with self.subTest(window=window):
+                    session.focus(window)
+                    expected = (rows, 1, actions)
+                    tree = self.wait_tree(app, lambda tree: primary_rows(tree) == expected)
+                    self.assertEqual(primary_rows(tree), expected)
+                    self.assertEqual(len(gtk_mirabo_rows()), 1)
+                    out = app.mark("stdout")
+                    mark = self.command(app, "perform Probe App|Mirabo|About Mirabo",
+                                        "perform Probe App|New")
+                    self.assertIn("PROBE action runAbout: About Mirabo",
+                                  app.stderr.lines()[mark:])
+                    self.assertActions(app, out, ["new"])
+            out = app.mark("stdout")
+            self.command(app, "perform Actions|Second Only")
+            self.assertActions(app, out, ["second-only"])
             complaints = [line for line in app.stderr.matching(r"-(CRITICAL|WARNING) \*\*")
                           if "Duplicate child name in GtkStack" not in line]
             self.assertEqual(complaints, [])

@@ -4,17 +4,23 @@
 // the window ("win.*"), reached by accelerators or context menus and shown in no menu. The
 // host's main menu offers them under a menu of their own, titled after their names, so that
 // definitions can name them and the editors' menu selector lists them. The menu follows the
-// actions as they come and go.
+// actions as they come and go, and is a row of the main menu only while it has rows: an
+// application whose actions come after start-up gets it then, and loses it with the last one
+// (an empty menu is nothing a user can choose from).
 
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <string>
 
 #include "platform/backends/gtk/GtkMenuSupport.h"
 
 namespace tk::gtkmenu {
 
 namespace {
+
+constexpr const char* ActionsMenuKey = "mirabo-actions-menu";
+constexpr const char* KeeperKey = "mirabo-actions-keeper";
 
 void collectShownActions(GMenuModel* model, std::set<std::string>& actions, int depth) {
     if (!model || depth > 16) {
@@ -70,23 +76,18 @@ void addUnshownActions(GActionGroup* group, const char* prefix, const std::set<s
 
 // Keeps an actions menu in step with the actions of its application and window: actions
 // come and go (plugins, documents opened), and the menu follows from an idle callback, once
-// for a burst of changes. Lives as long as the menu; holds the application and the window
-// weakly and the menus whose actions it leaves out strongly.
+// for a burst of changes. Lives as long as the menu; holds the application, the window and the
+// menu it is a row of weakly, and the menus whose actions it leaves out strongly.
 class ActionsMenuKeeper {
 public:
-    ActionsMenuKeeper(GMenu* menu, GtkApplication* application, GtkWindow* window,
-                      const std::vector<GMenuModel*>& shownMenus)
-        : menu_(menu), application_(application), window_(window) {
-        for (GMenuModel* model : shownMenus) {
-            if (model) {
-                shown_.push_back(G_MENU_MODEL(g_object_ref(model)));
-            }
-        }
-        if (!GTK_IS_APPLICATION_WINDOW(window_)) {
-            window_ = nullptr;  // only an application window has window actions
+    ActionsMenuKeeper(GMenu* menu, GMenu* holder, std::string title, GtkApplication* application,
+                      GtkWindow* window, const std::vector<GMenuModel*>& shownMenus)
+        : menu_(menu), holder_(holder), title_(std::move(title)), application_(application) {
+        if (holder_) {
+            g_object_add_weak_pointer(G_OBJECT(holder_), reinterpret_cast<gpointer*>(&holder_));
         }
         watch(G_OBJECT(application_), reinterpret_cast<gpointer*>(&application_));
-        watch(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+        setSources(window, shownMenus);
         refill();
     }
 
@@ -94,11 +95,18 @@ public:
         if (idle_) {
             g_source_remove(idle_);
         }
-        unwatch(G_OBJECT(application_), reinterpret_cast<gpointer*>(&application_));
-        unwatch(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-        for (GMenuModel* model : shown_) {
-            g_object_unref(model);
+        if (holder_) {
+            g_object_remove_weak_pointer(G_OBJECT(holder_), reinterpret_cast<gpointer*>(&holder_));
         }
+        unwatch(G_OBJECT(application_), reinterpret_cast<gpointer*>(&application_));
+        setSources(nullptr, {});
+    }
+
+    // Another window (and its menus) gives the window actions and the shown rows from now on;
+    // the menu follows on the next pass of the main loop.
+    void follow(GtkWindow* window, const std::vector<GMenuModel*>& shownMenus) {
+        setSources(window, shownMenus);
+        onChange(this);
     }
 
     ActionsMenuKeeper(const ActionsMenuKeeper&) = delete;
@@ -107,6 +115,27 @@ public:
     static void destroy(gpointer self) { delete static_cast<ActionsMenuKeeper*>(self); }
 
 private:
+    void setSources(GtkWindow* window, const std::vector<GMenuModel*>& shownMenus) {
+        std::vector<GMenuModel*> shown;
+        for (GMenuModel* model : shownMenus) {
+            if (model) {
+                shown.push_back(G_MENU_MODEL(g_object_ref(model)));
+            }
+        }
+        for (GMenuModel* model : shown_) {
+            g_object_unref(model);
+        }
+        shown_ = std::move(shown);
+        if (!GTK_IS_APPLICATION_WINDOW(window)) {
+            window = nullptr;  // only an application window has window actions
+        }
+        if (window != window_) {
+            unwatch(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+            window_ = window;
+            watch(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+        }
+    }
+
     // Follows the actions of a group, and forgets the group when it goes.
     void watch(GObject* group, gpointer* pointer) {
         if (!group) {
@@ -162,16 +191,48 @@ private:
             return;  // nothing a user would see changed
         }
         rows_ = rows;
+        if (rows_.empty()) {
+            showInHolder(false);  // the row goes before its menu empties: one change each
+        }
         // One change for the mirror: the menu is emptied and filled while no one looks.
         g_menu_remove_all(menu_);
         for (const ActionRow& row : rows_) {
             g_menu_append(menu_, row.title.c_str(), row.detailed.c_str());
         }
+        if (!rows_.empty()) {
+            showInHolder(true);
+        }
     }
 
-    GMenu* menu_;                  // not owned: the keeper lives on it
+    // Puts the menu's row into the holder, or takes it out; never twice.
+    void showInHolder(bool shown) {
+        if (!holder_) {
+            return;
+        }
+        int at = -1;
+        int count = g_menu_model_get_n_items(G_MENU_MODEL(holder_));
+        for (int i = 0; i < count && at < 0; ++i) {
+            GMenuModel* link =
+                g_menu_model_get_item_link(G_MENU_MODEL(holder_), i, G_MENU_LINK_SUBMENU);
+            if (link == G_MENU_MODEL(menu_)) {
+                at = i;
+            }
+            if (link) {
+                g_object_unref(link);
+            }
+        }
+        if (shown && at < 0) {
+            g_menu_append_submenu(holder_, title_.c_str(), G_MENU_MODEL(menu_));
+        } else if (!shown && at >= 0) {
+            g_menu_remove(holder_, at);
+        }
+    }
+
+    GMenu* menu_;    // not owned: the keeper lives on it
+    GMenu* holder_;  // weak
+    std::string title_;
     GtkApplication* application_;  // weak
-    GtkWindow* window_;            // weak
+    GtkWindow* window_ = nullptr;  // weak
     std::vector<GMenuModel*> shown_;
     std::vector<ActionRow> rows_;
     guint idle_ = 0;
@@ -196,13 +257,23 @@ std::string actionTitle(const std::string& name) {
     return trimPadding(title);
 }
 
-GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
-                          const std::vector<GMenuModel*>& shownMenus) {
+void addUnshownActionsMenu(GMenu* holder, const std::string& title, GtkApplication* application,
+                           GtkWindow* window, const std::vector<GMenuModel*>& shownMenus) {
     GMenu* menu = g_menu_new();
-    auto* keeper = new ActionsMenuKeeper(menu, application, window, shownMenus);
-    g_object_set_data_full(G_OBJECT(menu), "mirabo-actions-keeper", keeper,
-                           &ActionsMenuKeeper::destroy);
-    return menu;
+    // The holder keeps the menu also while it shows no row of it.
+    g_object_set_data_full(G_OBJECT(holder), ActionsMenuKey, menu, g_object_unref);
+    auto* keeper = new ActionsMenuKeeper(menu, holder, title, application, window, shownMenus);
+    g_object_set_data_full(G_OBJECT(menu), KeeperKey, keeper, &ActionsMenuKeeper::destroy);
+}
+
+void followUnshownActionsOf(GMenu* holder, GtkWindow* window,
+                            const std::vector<GMenuModel*>& shownMenus) {
+    auto* menu = static_cast<GObject*>(g_object_get_data(G_OBJECT(holder), ActionsMenuKey));
+    auto* keeper =
+        menu ? static_cast<ActionsMenuKeeper*>(g_object_get_data(menu, KeeperKey)) : nullptr;
+    if (keeper) {
+        keeper->follow(window, shownMenus);
+    }
 }
 
 }  // namespace tk::gtkmenu

@@ -506,6 +506,11 @@ void HostMenuPeer::modelChanged() {
         menu_.insertItem(item, cursor++);
     }
     watchModel();
+    if (!menu_.supermenu()) {
+        // The main menu's rows hold the host's menus: made afresh, they lost the suite's items
+        // (the rows of which the host's models still show), which go back at their places.
+        restoreOwnItems(menu_);
+    }
 }
 
 gboolean HostMenuPeer::onRestoreLost(gpointer self) {

@@ -86,38 +86,66 @@ void interceptActivations() {
     g_signal_override_class_handler("activate", GTK_TYPE_MENU_ITEM, G_CALLBACK(onMenuItemActivate));
 }
 
-// Follows the header bar's primary menu button: a host that gives the button another menu
+// Follows the primary menu of the host's active window: a window of its own menu (a second
+// document window built with another model), or a host that gives the button another menu,
 // has that menu mirrored in place of the old one (the first row of the mirrored root), and
-// the suite's items go back into it. Lives as long as the button.
+// the suite's items go back into it; the actions menu follows the window's actions. A window
+// without a primary menu (a dialog) leaves the last one in place. Lives as long as the root.
 class PrimaryMenuFollower {
 public:
-    PrimaryMenuFollower(GtkWidget* button, GMenu* root, std::string title)
-        : button_(button), root_(G_MENU(g_object_ref(root))), title_(std::move(title)) {
-        g_signal_connect(button_, "notify::menu-model", G_CALLBACK(&PrimaryMenuFollower::onNotify),
-                         this);
+    PrimaryMenuFollower(GtkApplication* application, GtkWindow* window, GMenu* root,
+                        std::string title)
+        : application_(application), root_(root), title_(std::move(title)) {
+        g_object_add_weak_pointer(G_OBJECT(application_),
+                                  reinterpret_cast<gpointer*>(&application_));
+        g_signal_connect_swapped(application_, "notify::active-window",
+                                 G_CALLBACK(&PrimaryMenuFollower::onNotify), this);
+        watchButton(primaryMenuButton(window));
     }
     ~PrimaryMenuFollower() {
         if (idle_) {
             g_source_remove(idle_);
         }
-        g_object_unref(root_);
+        watchButton(nullptr);
+        if (application_) {
+            g_signal_handlers_disconnect_by_data(application_, this);
+            g_object_remove_weak_pointer(G_OBJECT(application_),
+                                         reinterpret_cast<gpointer*>(&application_));
+        }
     }
     PrimaryMenuFollower(const PrimaryMenuFollower&) = delete;
     PrimaryMenuFollower& operator=(const PrimaryMenuFollower&) = delete;
 
-    // Attaches a follower to the button; it goes with the button.
-    static void attach(GtkWidget* button, GMenu* root, const std::string& title) {
-        g_object_set_data_full(G_OBJECT(button), "mirabo-primary-follower",
-                               new PrimaryMenuFollower(button, root, title), [](gpointer self) {
-                                   delete static_cast<PrimaryMenuFollower*>(self);
-                               });
+    // Attaches a follower to the root menu; it goes with the root.
+    static void attach(GtkApplication* application, GtkWindow* window, GMenu* root,
+                       const std::string& title) {
+        g_object_set_data_full(
+            G_OBJECT(root), "mirabo-primary-follower",
+            new PrimaryMenuFollower(application, window, root, title),
+            [](gpointer self) { delete static_cast<PrimaryMenuFollower*>(self); });
     }
 
 private:
-    static void onNotify(GObject*, GParamSpec*, gpointer self) {
+    void watchButton(GtkWidget* button) {
+        if (button == button_) {
+            return;
+        }
+        if (button_) {
+            g_signal_handlers_disconnect_by_data(button_, this);
+            g_object_remove_weak_pointer(G_OBJECT(button_), reinterpret_cast<gpointer*>(&button_));
+        }
+        button_ = button;
+        if (button_) {
+            g_object_add_weak_pointer(G_OBJECT(button_), reinterpret_cast<gpointer*>(&button_));
+            g_signal_connect_swapped(button_, "notify::menu-model",
+                                     G_CALLBACK(&PrimaryMenuFollower::onNotify), this);
+        }
+    }
+
+    static void onNotify(gpointer self) {
         auto* follower = static_cast<PrimaryMenuFollower*>(self);
         if (!follower->idle_) {
-            // Once the host has finished with its button.
+            // Once the host has finished with its window or its button.
             follower->idle_ = g_idle_add(&PrimaryMenuFollower::onIdle, follower);
         }
     }
@@ -130,7 +158,21 @@ private:
     }
 
     void follow() {
-        GMenuModel* model = gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button_));
+        GtkWindow* active =
+            application_ ? gtk_application_get_active_window(application_) : nullptr;
+        GtkWidget* button = active ? primaryMenuButton(active) : nullptr;
+        if (button) {
+            watchButton(button);  // else no primary menu there: the last one stays
+        }
+        GMenuModel* model =
+            button_ ? gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(button_)) : nullptr;
+        if (!model) {
+            return;  // no menu to show
+        }
+        if (button) {
+            // The window's actions, and those its menu leaves out; unchanged ones change nothing.
+            followUnshownActionsOf(root_, active, {model});
+        }
         GMenuModel* shown =
             g_menu_model_get_n_items(G_MENU_MODEL(root_)) > 0
                 ? g_menu_model_get_item_link(G_MENU_MODEL(root_), 0, G_MENU_LINK_SUBMENU)
@@ -139,8 +181,8 @@ private:
         if (shown) {
             g_object_unref(shown);
         }
-        if (!model || same) {
-            return;  // no menu to show, or the same one
+        if (same) {
+            return;
         }
         // The root mirror hears the change and mirrors the new menu under the same title.
         g_menu_remove(root_, 0);
@@ -151,8 +193,9 @@ private:
         }
     }
 
-    GtkWidget* button_;  // not owned: the follower lives on it
-    GMenu* root_;        // owned reference
+    GtkApplication* application_;  // weak
+    GtkWidget* button_ = nullptr;  // weak
+    GMenu* root_;                  // not owned: the follower lives on it
     std::string title_;
     guint idle_ = 0;
 };
@@ -190,18 +233,12 @@ MenuPtr buildMirror() {
         if (appMenu) {
             g_menu_append_submenu(combined, title.c_str(), appMenu);
         }
-        if (window) {
-            PrimaryMenuFollower::attach(primaryMenuButton(window), combined, title);
-        }
         if (menubar) {
             g_menu_append_section(combined, nullptr, menubar);
         }
         if (window) {
-            GMenu* actions = unshownActionsMenu(application, window, {appMenu});
-            if (g_menu_model_get_n_items(G_MENU_MODEL(actions)) > 0) {
-                g_menu_append_submenu(combined, "Actions", G_MENU_MODEL(actions));
-            }
-            g_object_unref(actions);
+            addUnshownActionsMenu(combined, "Actions", application, window, {appMenu});
+            PrimaryMenuFollower::attach(application, window, combined, title);
         }
         root = HostMenuPeer::mirrorModel(G_MENU_MODEL(combined), "", false);
         g_object_unref(combined);

@@ -157,12 +157,17 @@ GtkWindow* primaryMenuWindow();
 // The title an action's name gives in the actions menu: "select-all" is "Select All",
 // "go_to_line" is "Go To Line".
 std::string actionTitle(const std::string& name);
-// A new menu of the application's and the window's actions that none of the given menus
-// (nor their submenus) shows and that take no parameter, titled after their names
-// ("win.select-all" is "Select All"), kept in step as actions come and go; the caller owns
-// it.
-GMenu* unshownActionsMenu(GtkApplication* application, GtkWindow* window,
-                          const std::vector<GMenuModel*>& shownMenus);
+// Gives the holder a menu of the application's and the window's actions that none of the given
+// menus (nor their submenus) shows and that take no parameter, titled after their names
+// ("win.select-all" is "Select All"), kept in step as actions come and go. The menu is a
+// submenu row of the holder, appended under the title, only while it has rows: it comes with
+// the first such action and goes with the last. The holder keeps it.
+void addUnshownActionsMenu(GMenu* holder, const std::string& title, GtkApplication* application,
+                           GtkWindow* window, const std::vector<GMenuModel*>& shownMenus);
+// The holder's actions menu takes the window's actions, and leaves out the rows of these menus,
+// from now on (the active window changed); nothing when the holder has none.
+void followUnshownActionsOf(GMenu* holder, GtkWindow* window,
+                            const std::vector<GMenuModel*>& shownMenus);
 // The host's GtkApplication, or null.
 GtkApplication* hostApplication();
 // The active toplevel window of the host, or null.

@@ -3,7 +3,10 @@
 // hardware keycode for every character and fail for characters outside the keymap, so the
 // text goes straight into the widget's editing API instead: at the cursor, replacing the
 // selection as typing does, grouped as one user action so that one Undo removes it all.
-// Neither the clipboard nor the primary selection is used.
+// Neither the clipboard nor the primary selection is used. A widget that edits text by its own
+// means (Scintilla, geany's editor, is neither a text view nor an editable) is reached through
+// the editing interface its accessible object answers, as assistive tools type into it; there
+// the replaced selection and the text are two edits, as the widget keeps its own undo.
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/ui/Application.h"
@@ -81,6 +84,42 @@ void insertIntoEditable(GtkEditable* editable, const std::string& text) {
     gtk_editable_set_position(editable, position);
 }
 
+// Answers whether the widget's accessible object took the text.
+bool insertThroughAccessible(GtkWidget* widget, const std::string& text) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    if (!ATK_IS_EDITABLE_TEXT(accessible) || !ATK_IS_TEXT(accessible)) {
+        return false;
+    }
+    AtkStateSet* states = atk_object_ref_state_set(accessible);
+    bool editable = states && atk_state_set_contains_state(states, ATK_STATE_EDITABLE);
+    if (states) {
+        g_object_unref(states);
+    }
+    if (!editable) {
+        return false;  // read-only text: nothing goes in, as typing would put nothing in
+    }
+    AtkText* atkText = ATK_TEXT(accessible);
+    gint start = -1;
+    gint end = -1;
+    if (atk_text_get_n_selections(atkText) > 0) {
+        g_free(atk_text_get_selection(atkText, 0, &start, &end));
+    }
+    if (start < 0 || end <= start) {
+        start = end = atk_text_get_caret_offset(atkText);
+    }
+    if (start < 0) {
+        return false;
+    }
+    AtkEditableText* editableText = ATK_EDITABLE_TEXT(accessible);
+    if (end > start) {
+        atk_editable_text_delete_text(editableText, start, end);
+    }
+    gint position = start;
+    atk_editable_text_insert_text(editableText, text.data(), gint(text.size()), &position);
+    atk_text_set_caret_offset(atkText, position);
+    return true;
+}
+
 }  // namespace
 
 bool gtkInsertTextAtFocus(const std::string& text) {
@@ -100,7 +139,7 @@ bool gtkInsertTextAtFocus(const std::string& text) {
         insertIntoEditable(GTK_EDITABLE(focus), text);
         return true;
     }
-    return false;
+    return insertThroughAccessible(focus, text);
 }
 
 }  // namespace tk
