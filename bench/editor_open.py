@@ -38,7 +38,7 @@ def main():
     os.environ.setdefault("MIRABO_E2E_ARTIFACTS", os.path.join(args.build, "screenshots"))
     from suite_helpers import install_suite, menu_keys, wait_tree
     from test_keys import send_window_manager_close
-    from test_snippets import item_path
+    from menu_helpers import item_path
 
     times = []
     with Session("editor-open", dbus=True) as session:
@@ -62,7 +62,7 @@ def main():
             editor = None
             while time.monotonic() - start < 10:
                 found = subprocess.run(["xdotool", "search", "--onlyvisible", "--all", "--pid",
-                                        str(app.pid), "--name", "^Definitions$"], env=env,
+                                        str(app.pid), "--name", "^Define Gestures$"], env=env,
                                        capture_output=True)
                 if found.returncode == 0 and found.stdout.split():
                     editor = found.stdout.split()[0].decode()

@@ -24,7 +24,7 @@ from gesture_helpers import FakeInput
 from harness import Session
 from suite_helpers import menu_keys, wait_tree
 from test_keys import write_definitions
-from test_snippets import item_path
+from menu_helpers import item_path
 
 GOAL_MS = 20.0
 

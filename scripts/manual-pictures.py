@@ -23,12 +23,12 @@ from harness import Session  # noqa: E402 (the path is set just above)
 # (menu item, window title, picture, component,
 #  example definitions (path, trigger, selector[, global]))
 EDITORS = [
-    ("Gestures…", "Definitions", "gestures.png", "Gestures",
+    ("Gestures…", "Define Gestures", "gestures.png", "Gestures",
      [("Edit/Copy", "rl", "copy:"), ("File/Close Window", "dr", "")]),
     ("Mnemonics…", "Define Mnemonics", "mnemonics.png", "Mnemonics",
      [("Edit/Select All", "sa", "", True), ("File/New Window", "nw", "")]),
-    ("Shortcuts…", "Definitions", "shortcuts.png", "Shortcuts",
-     [("Edit/Paste", "@v", "")]),
+    ("Shortcuts…", "Define Menu Shortcuts", "shortcuts.png", "Shortcuts",
+     [("Edit/Paste", "3v", ""), ("Edit/Select All", "8a", "")]),
     ("Text Snippets…", "Text Snippets", "snippets.png", "TextSnippets",
      [("Kind regards,\nAnn", "Signature", "", True),
       ("Ann Example\n1 Main Street", "Address", "")]),
@@ -44,7 +44,7 @@ def main(build, output):
     # Imported late: they read the build's paths from the environment.
     from suite_helpers import install_suite, menu_keys, wait_tree
     from test_keys import SETTINGS, process_name, send_window_manager_close
-    from test_snippets import item_path
+    from menu_helpers import item_path
 
     def write_definitions(home, process, component, examples):
         folder = os.path.join(home, *SETTINGS)
