@@ -81,3 +81,17 @@ def run_probed_lines(session, argv, modules, home, marker, extra=None, timeout=6
         return lines, start
     raise RuntimeError(f"{argv[0]} exited without a probe report:\n" +
                        err.decode("utf-8", "replace")[-2000:])
+
+
+def choose_and_wait(session, fake, app, window, keys, pattern, timeout):
+    """Walks the menus to the item (all keys but the last), then presses the last one as a
+    real key press and waits for the probe's line matching pattern. Answers the match (None
+    when none came within timeout) and the monotonic time of the press in seconds."""
+    session.focus(window)
+    session.key(*keys[:-1])
+    time.sleep(0.3)  # the menu is open and drawn before the measured press
+    mark = app.mark("stderr")
+    pressed = time.monotonic()
+    fake.key("Return", True)
+    fake.key("Return", False)
+    return app.stderr.wait_for(pattern, timeout, mark), pressed

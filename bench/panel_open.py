@@ -21,7 +21,7 @@ import subprocess
 import sys
 import time
 
-from bench_support import ROOT, Built
+from bench_support import ROOT, Built, choose_and_wait
 from gesture_helpers import FakeInput
 from harness import Session
 from suite_helpers import menu_keys, menubar_menus, wait_tree
@@ -45,14 +45,8 @@ def open_once(session, fake, built, probe, item, title):
         if tree is None:
             sys.exit("the suite did not start in mousepad")
         keys = menu_keys(tree, [menubar_menus(tree)[0]["name"], "Mirabo", item])
-        session.focus(window)
-        session.key(*keys[:-1])
-        time.sleep(0.3)
-        mark = app.mark("stderr")
-        pressed = time.monotonic()
-        fake.key("Return", True)
-        fake.key("Return", False)
-        match = app.stderr.wait_for(r"^PROBE panel drawn (\d+)$", 10.0, mark)
+        match, pressed = choose_and_wait(session, fake, app, window, keys,
+                                         r"^PROBE panel drawn (\d+)$", 10.0)
         if match is None:
             sys.exit(f"no drawn '{title}' within 10 s")
         return int(match.group(1)) / 1e6 - pressed * 1000

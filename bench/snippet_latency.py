@@ -19,7 +19,7 @@ import statistics
 import sys
 import time
 
-from bench_support import ROOT, Built
+from bench_support import ROOT, Built, choose_and_wait
 from gesture_helpers import FakeInput
 from harness import Session
 from suite_helpers import menu_keys, wait_tree
@@ -56,14 +56,8 @@ def main():
             sys.exit("no snippet entry in mousepad's menus")
         keys = menu_keys(tree, item_path(tree, "Big"))
         for run in range(args.runs + 1):
-            session.focus(window)
-            session.key(*keys[:-1])
-            time.sleep(0.3)
-            mark = app.mark("stderr")
-            pressed = time.monotonic()
-            fake.key("Return", True)
-            fake.key("Return", False)
-            match = app.stderr.wait_for(r"^PROBE inserted (\d+) (\d+)$", 5.0, mark)
+            match, pressed = choose_and_wait(session, fake, app, window, keys,
+                                             r"^PROBE inserted (\d+) (\d+)$", 5.0)
             if match is None:
                 sys.exit(f"run {run}: no insertion within 5 s")
             if int(match.group(2)) != len(text.encode()):
