@@ -2,7 +2,7 @@
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkHostWindows.h"
-#include "platform/backends/gtk/GtkMenuMirror.h"
+#include "platform/backends/gtk/menumirror/GtkMenuMirror.h"
 #include "platform/ui/Application.h"
 
 namespace tk {

@@ -1,4 +1,4 @@
-#include "platform/backends/gtk/GtkMenuMirror.h"
+#include "platform/backends/gtk/menumirror/GtkMenuMirror.h"
 
 #include <sstream>
 
