@@ -1,9 +1,9 @@
 #pragma once
 
-// Helpers of the host-menu mirror: reading GTK menu items (titles, actions, key equivalents),
-// walking menu models beside the widgets they build, and the guard that keeps changes the
-// mirror writes into GTK from coming back as changes of the host. Only the mirror's own
-// source files include this header: it pulls in GTK.
+// Helpers of the host-menu mirror: reading GTK menu items (titles, actions, key equivalents) and
+// walking menu models beside the widgets they build. (The guard that keeps changes the mirror
+// writes into GTK from coming back as changes of the host is menumirror/GtkMenuOrigin.h.) Only
+// the mirror's own source files include this header: it pulls in GTK.
 
 #include <gtk/gtk.h>
 
@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace tk::gtkmenu {
-
-// ------------------------------------------------------------------ writing into GTK
-
-// While one of these lives the mirror itself is changing GTK widgets or menu models; the
-// notifications GTK sends back meanwhile describe the mirror's own change, not the host's.
-class WritingToGtk {
-public:
-    WritingToGtk();
-    ~WritingToGtk();
-    WritingToGtk(const WritingToGtk&) = delete;
-    WritingToGtk& operator=(const WritingToGtk&) = delete;
-    static bool active();
-};
 
 // ------------------------------------------------------------------ titles and widgets
 

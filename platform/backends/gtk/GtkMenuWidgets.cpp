@@ -5,7 +5,6 @@
 namespace tk::gtkmenu {
 
 namespace {
-int writingDepth = 0;
 
 // The first GtkLabel below a widget, depth first.
 GtkWidget* firstLabelIn(GtkWidget* widget) {
@@ -25,18 +24,6 @@ GtkWidget* firstLabelIn(GtkWidget* widget) {
 }
 
 }  // namespace
-
-WritingToGtk::WritingToGtk() {
-    ++writingDepth;
-}
-
-WritingToGtk::~WritingToGtk() {
-    --writingDepth;
-}
-
-bool WritingToGtk::active() {
-    return writingDepth > 0;
-}
 
 std::string stripMnemonic(const std::string& label) {
     std::string title;

@@ -15,26 +15,6 @@ std::unordered_map<GtkWidget*, MenuItem*>& widgetItems() {
     return *items;
 }
 
-// The performance GTK is running for a widget the user chose, while the toolkit handles it.
-struct InFlight {
-    MenuItem* item = nullptr;
-    GtkWidget* widget = nullptr;
-} inFlight;
-
-// Widgets the mirror is activating itself: their activation passes GTK unchanged.
-std::vector<GtkWidget*>& activating() {
-    static auto* widgets = new std::vector<GtkWidget*>;
-    return *widgets;
-}
-
-class Activating {
-public:
-    explicit Activating(GtkWidget* widget) { activating().push_back(widget); }
-    ~Activating() { activating().pop_back(); }
-    Activating(const Activating&) = delete;
-    Activating& operator=(const Activating&) = delete;
-};
-
 }  // namespace
 
 ItemPeer* itemPeerOf(const MenuItem* item) {
@@ -57,11 +37,6 @@ void unregisterWidget(GtkWidget* widget, MenuItem* item) {
     }
 }
 
-bool isMirrorActivation(GtkWidget* widget) {
-    const auto& widgets = activating();
-    return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
-}
-
 HostItemPeer::HostItemPeer(MenuItem& item, GtkWidget* widget, std::string action)
     : item_(item), widget_(widget), action_(std::move(action)), modelRow_(widget == nullptr) {
     if (!widget_) {
@@ -77,9 +52,7 @@ HostItemPeer::HostItemPeer(MenuItem& item, GtkWidget* widget, std::string action
 }
 
 HostItemPeer::~HostItemPeer() {
-    if (inFlight.item == &item_) {
-        inFlight = InFlight{};
-    }
+    MirrorOrigin::forgetHostChoiceOf(&item_);
     if (!widget_) {
         return;
     }
@@ -95,7 +68,7 @@ void HostItemPeer::widgetGone(gpointer self, GObject* widget) {
 }
 
 void HostItemPeer::onNotify(GObject*, GParamSpec* property, gpointer self) {
-    if (WritingToGtk::active()) {
+    if (MirrorOrigin::writingToGtk()) {
         return;
     }
     gtkGuard("Mirroring a changed menu item", [&] {
@@ -127,7 +100,7 @@ void HostItemPeer::onNotify(GObject*, GParamSpec* property, gpointer self) {
 }
 
 void HostItemPeer::onAccelsChanged(GtkWidget*, gpointer self) {
-    if (WritingToGtk::active()) {
+    if (MirrorOrigin::writingToGtk()) {
         return;
     }
     gtkGuard("Mirroring a changed accelerator",
@@ -200,39 +173,38 @@ void HostItemPeer::refreshSubmenu() {
 
 void HostItemPeer::applyTitle(const std::string& title) {
     if (title != item_.title()) {
-        ++quietTitle_;
+        WritingToToolkit own(ToolkitEcho::Title, &item_);
         item_.setTitle(title);
     }
 }
 
 void HostItemPeer::applyKeys(const KeyEquivalent& key) {
     if (key.mask != item_.keyEquivalentModifierMask()) {
-        ++quietKeys_;
+        WritingToToolkit own(ToolkitEcho::Keys, &item_);
         item_.setKeyEquivalentModifierMask(key.mask);
     }
     if (key.key != item_.keyEquivalent()) {
-        ++quietKeys_;
+        WritingToToolkit own(ToolkitEcho::Keys, &item_);
         item_.setKeyEquivalent(key.key);
     }
 }
 
 void HostItemPeer::applyEnabled(bool enabled) {
     if (enabled != item_.isEnabled()) {
-        ++quietEnabled_;
+        WritingToToolkit own(ToolkitEcho::Enabled, &item_);
         item_.setEnabled(enabled);
     }
 }
 
 void HostItemPeer::applySubmenu(const MenuPtr& submenu) {
     if (submenu != item_.submenu()) {
-        ++quietSubmenu_;
+        WritingToToolkit own(ToolkitEcho::Submenu, &item_);
         item_.setSubmenu(submenu);
     }
 }
 
 void HostItemPeer::titleChanged() {
-    if (quietTitle_ > 0) {
-        --quietTitle_;
+    if (MirrorOrigin::claimToolkitEcho(ToolkitEcho::Title, &item_)) {
         return;
     }
     if (!widget_ || !GTK_IS_MENU_ITEM(widget_)) {
@@ -253,8 +225,7 @@ void HostItemPeer::titleChanged() {
 }
 
 void HostItemPeer::keyEquivalentChanged() {
-    if (quietKeys_ > 0) {
-        --quietKeys_;
+    if (MirrorOrigin::claimToolkitEcho(ToolkitEcho::Keys, &item_)) {
         return;
     }
     KeyEquivalent key{item_.keyEquivalent(), item_.keyEquivalentModifierMask()};
@@ -276,26 +247,18 @@ void HostItemPeer::keyEquivalentChanged() {
 }
 
 void HostItemPeer::submenuChanged() {
-    if (quietSubmenu_ > 0) {
-        --quietSubmenu_;
-    }
+    MirrorOrigin::claimToolkitEcho(ToolkitEcho::Submenu, &item_);
     // The host's submenus stay the host's: the suite only reads them.
 }
 
 void HostItemPeer::enabledChanged() {
-    if (quietEnabled_ > 0) {
-        --quietEnabled_;
-    }
+    MirrorOrigin::claimToolkitEcho(ToolkitEcho::Enabled, &item_);
     // GTK decides whether the host's items can be chosen (from their actions' state).
 }
 
-void HostItemPeer::setInFlight(MenuItem* item, GtkWidget* widget) {
-    inFlight = InFlight{item, widget};
-}
-
 GtkWidget* HostItemPeer::activationTarget() {
-    if (inFlight.item == &item_ && inFlight.widget) {
-        return inFlight.widget;
+    if (GtkWidget* chosen = MirrorOrigin::hostChoiceFor(&item_)) {
+        return chosen;
     }
     if (!widget_) {
         return nullptr;
@@ -316,7 +279,7 @@ GtkWidget* HostItemPeer::activationTarget() {
 }
 
 bool HostItemPeer::perform() {
-    if (performing_) {
+    if (MirrorOrigin::activatingFor(this)) {
         return true;  // GTK came back here while performing the item: it is being performed
     }
     if (item_.isSeparatorItem()) {
@@ -328,16 +291,9 @@ bool HostItemPeer::perform() {
         // leaves the item inert.
         return modelRow_ && !action_.empty() && activateDetailedAction(action_);
     }
-    performing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{performing_};
+    ActivatingHostWidget own(target, this);
     g_object_ref(target);
-    {
-        Activating activating(target);
-        gtk_menu_item_activate(GTK_MENU_ITEM(target));
-    }
+    gtk_menu_item_activate(GTK_MENU_ITEM(target));
     g_object_unref(target);
     return true;
 }

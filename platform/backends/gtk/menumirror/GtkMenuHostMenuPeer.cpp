@@ -215,7 +215,7 @@ void HostMenuPeer::populateFromShell() {
             continue;
         }
         MenuItemPtr item = makeWidgetItem(child, entry);
-        ++quietInserts_;
+        WritingToToolkit own(ToolkitEcho::Inserted, &menu_);
         menu_.insertItem(item, menu_.numberOfItems());
     }
 }
@@ -226,7 +226,7 @@ void HostMenuPeer::populateFromModel() {
             continue;
         }
         MenuItemPtr item = makeModelItem(entry);
-        ++quietInserts_;
+        WritingToToolkit own(ToolkitEcho::Inserted, &menu_);
         menu_.insertItem(item, menu_.numberOfItems());
     }
     watchModel();
@@ -412,7 +412,7 @@ void HostMenuPeer::childInserted(GtkWidget* child) {
         }
     }
     MenuItemPtr item = makeWidgetItem(child, entry ? &*entry : nullptr);
-    ++quietInserts_;
+    WritingToToolkit own(ToolkitEcho::Inserted, &menu_);
     menu_.insertItem(item, index);
 }
 
@@ -428,7 +428,7 @@ void HostMenuPeer::childRemoved(GtkWidget* child) {
         // suite keeps its item.
         return;
     }
-    ++quietRemoves_;
+    WritingToToolkit own(ToolkitEcho::Removed, &menu_);
     menu_.removeItemAtIndex(index);
 }
 
@@ -461,7 +461,7 @@ void HostMenuPeer::onItemsChanged(GMenuModel*, gint, gint, gint, gpointer self) 
 }
 
 void HostMenuPeer::modelChanged() {
-    if (WritingToGtk::active()) {
+    if (MirrorOrigin::writingToGtk()) {
         return;  // the suite's own row went in or out
     }
     unwatchModel();
@@ -473,7 +473,7 @@ void HostMenuPeer::modelChanged() {
         ItemPeer* peer = itemPeerOf(item);
         if (peer && droppedByHost(*peer, entries)) {
             lost_.insert(lost_.begin(), LostItem{item->selfAs<MenuItem>(), i});
-            ++quietRemoves_;
+            WritingToToolkit own(ToolkitEcho::Removed, &menu_);
             menu_.removeItemAtIndex(i);
         }
     }
@@ -486,7 +486,7 @@ void HostMenuPeer::modelChanged() {
     for (int i = static_cast<int>(shadow_.size()) - 1; i >= 0; --i) {
         ItemPeer* peer = itemPeerOf(shadow_[static_cast<std::size_t>(i)]);
         if (peer && !peer->isOwn()) {
-            ++quietRemoves_;
+            WritingToToolkit own(ToolkitEcho::Removed, &menu_);
             menu_.removeItemAtIndex(i);
         }
     }
@@ -502,7 +502,7 @@ void HostMenuPeer::modelChanged() {
             continue;
         }
         MenuItemPtr item = makeModelItem(entry);
-        ++quietInserts_;
+        WritingToToolkit own(ToolkitEcho::Inserted, &menu_);
         menu_.insertItem(item, cursor++);
     }
     watchModel();
@@ -551,8 +551,7 @@ void HostMenuPeer::itemInserted(int index) {
         return;
     }
     shadow_.insert(shadow_.begin() + index, item.get());
-    if (quietInserts_ > 0) {
-        --quietInserts_;
+    if (MirrorOrigin::claimToolkitEcho(ToolkitEcho::Inserted, &menu_)) {
         return;
     }
     ItemPeer* peer = itemPeerOf(item.get());
@@ -576,8 +575,7 @@ void HostMenuPeer::itemRemoved(int index) {
     }
     MenuItem* removed = shadow_[static_cast<std::size_t>(index)];
     shadow_.erase(shadow_.begin() + index);
-    if (quietRemoves_ > 0) {
-        --quietRemoves_;
+    if (MirrorOrigin::claimToolkitEcho(ToolkitEcho::Removed, &menu_)) {
         return;
     }
     ItemPeer* peer = itemPeerOf(removed);

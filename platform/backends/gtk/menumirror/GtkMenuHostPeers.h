@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backends/gtk/GtkMenuSupport.h"
+#include "platform/backends/gtk/menumirror/GtkMenuOrigin.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 
@@ -36,8 +37,6 @@ ItemPeer* itemPeerOf(const MenuItem* item);
 MenuItem* itemOfWidget(GtkWidget* widget);
 void registerWidget(GtkWidget* widget, MenuItem* item);
 void unregisterWidget(GtkWidget* widget, MenuItem* item);
-// Whether the mirror itself is activating the widget now (GTK must then let it through).
-bool isMirrorActivation(GtkWidget* widget);
 
 // ------------------------------------------------------------------ the host's menus
 
@@ -132,10 +131,6 @@ private:
     };
     std::vector<LostItem> lost_;
     guint restoreSource_ = 0;
-    // Insertions and removals the mirror makes in the toolkit menu because GTK changed: their
-    // callbacks must not go back into GTK.
-    int quietInserts_ = 0;
-    int quietRemoves_ = 0;
 };
 
 // A host item: a widget, or a row of a model that no widget shows.
@@ -163,15 +158,11 @@ public:
     // A row of a model that no widget shows: reads whether its action can be performed now.
     void refreshActionEnabled();
 
-    // Sets the toolkit item from GTK (the peer callback that follows is swallowed).
+    // Sets the toolkit item from GTK (the peer callback that echoes it is swallowed).
     void applyTitle(const std::string& title);
     void applyKeys(const KeyEquivalent& key);
     void applyEnabled(bool enabled);
     void applySubmenu(const MenuPtr& submenu);
-
-    // The performance GTK is running for a widget the user chose (the mirror performs that
-    // widget rather than its own when the toolkit asks for the item meanwhile).
-    static void setInFlight(MenuItem* item, GtkWidget* widget);
 
 private:
     static void onNotify(GObject* widget, GParamSpec* property, gpointer self);
@@ -183,11 +174,5 @@ private:
     GtkWidget* widget_;  // not owned
     std::string action_;
     bool modelRow_;  // a row of a model that no widget shows
-    // Changes the mirror makes to the item because GTK changed: their callbacks are swallowed.
-    int quietTitle_ = 0;
-    int quietKeys_ = 0;
-    int quietEnabled_ = 0;
-    int quietSubmenu_ = 0;
-    bool performing_ = false;
 };
 }  // namespace tk::gtkmenu

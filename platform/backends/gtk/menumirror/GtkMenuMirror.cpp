@@ -38,7 +38,7 @@ MenuItem* twinInMirror(GtkWidget* widget) {
 
 // Sends a host item's performance through the toolkit; answers whether it did.
 bool routeThroughToolkit(GtkWidget* widget) {
-    if (isMirrorActivation(widget) || gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) {
+    if (MirrorOrigin::activating(widget) || gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) {
         return false;
     }
     MenuItem* item = itemOfWidget(widget);
@@ -56,10 +56,7 @@ bool routeThroughToolkit(GtkWidget* widget) {
         return false;
     }
     Id keep = item->self();
-    struct Flight {
-        Flight(MenuItem* item, GtkWidget* widget) { HostItemPeer::setInFlight(item, widget); }
-        ~Flight() { HostItemPeer::setInFlight(nullptr, nullptr); }
-    } flight(item, widget);
+    PerformingHostChoice choice(item, widget);
     menu->performActionForItemAtIndex(index);
     return true;
 }
