@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ void unregisterWidget(GtkWidget* widget, MenuItem* item);
 // Mirrors one GTK menu shell (a menubar or a menu) or, when no widget shows it, a menu model.
 // Changes of the widgets come in through GTK's signals and go into the toolkit menu; the
 // suite's items inserted into the toolkit menu go out into GTK.
+//
+// What differs between shells and models lives in two small strategies the peer holds (see
+// GtkMenuHostStrategies.h): its reading, chosen when it is attached (the children of a shell,
+// or the rows of a model no widget shows), and its placing of the suite's items (as widgets,
+// or as rows and sections of the host's model; or nowhere, with a note in the log, when the
+// model the host's widgets were built from cannot be reached), chosen when it is attached and
+// again only when what the choice rests on changes: a child comes or goes, the shell's model
+// is found, the shell goes.
 class HostMenuPeer final : public MenuPeer {
 public:
     // A toolkit menu that mirrors the shell. The model is the one the shell was built from,
@@ -76,14 +85,25 @@ public:
     // of the same titles below this one, at their indexes.
     void restoreOwnItemsBelow();
 
+    // The strategies (GtkMenuHostStrategies.h).
+    class Reading;
+    class Placing;
+
 private:
+    friend class WidgetReading;
+    friend class ModelReading;
+    friend class WidgetPlacing;
+    friend class ModelPlacing;
+    friend class NoPlacing;
+
     HostMenuPeer(Menu& menu, GtkMenuShell* shell, GMenuModel* model);
     void attach(GtkMenuShell* shell);
     void reattach();
     static gboolean onReattach(gpointer self);
+    static void shellGone(gpointer self, GObject* shell);
+    // Chooses the placing for the suite's items from the shell, its children and the model.
+    void choosePlacing();
 
-    void populateFromShell();
-    void populateFromModel();
     MenuItemPtr makeWidgetItem(GtkWidget* child, const ModelEntry* entry);
     MenuItemPtr makeModelItem(const ModelEntry& entry);
     bool isModelBound() const;
@@ -91,46 +111,24 @@ private:
     // The entry each child shows (parallel to childrenOf(shell_)).
     std::vector<int> currentMatches(const std::vector<GtkWidget*>& children,
                                     const std::vector<ModelEntry>& entries);
-
-    void childInserted(GtkWidget* child);
-    void childRemoved(GtkWidget* child);
-    void modelChanged();
-    void restoreLost();
-    // Whether an own item's row is in this menu's model (and not in one the host dropped).
-    bool rowIsInModel(ItemPeer& peer);
-    static gboolean onRestoreLost(gpointer self);
-    void watchModel();
-    void unwatchModel();
-
-    // The suite's items.
-    void insertOwnItem(MenuItem& item, int index);
-    void insertOwnWidget(MenuItem& item, int index);
-    void insertOwnModelItem(MenuItem& item, int index);
-    int gtkPositionFor(int index);
+    // The row a host item stands for when the host items stand for the rows the model shows,
+    // in order.
+    std::optional<ModelEntry> entryByRowOrder(const MenuItem* item,
+                                              const std::vector<ModelEntry>& entries);
+    // Inserts or removes a toolkit item because the host's menu changed.
+    void insertHostItem(const MenuItemPtr& item, int index);
+    void removeHostItem(int index);
     void reinsertHostItem(MenuItem& item, int index);
-
-    static void onInsert(GtkMenuShell* shell, GtkWidget* child, gint position, gpointer self);
-    static void onRemove(GtkContainer* shell, GtkWidget* child, gpointer self);
-    static void onItemsChanged(GMenuModel* model, gint position, gint removed, gint added,
-                               gpointer self);
-    static void shellGone(gpointer self, GObject* shell);
 
     Menu& menu_;
     GtkMenuShell* shell_ = nullptr;  // not owned
     GMenuModel* model_ = nullptr;    // owned reference
     std::vector<MenuItem*> shadow_;  // the toolkit menu's items, in order
-    std::vector<GMenuModel*> watched_;
     bool separators_ = true;
     bool followsMenubars_ = false;
     guint reattachSource_ = 0;
-    // The suite's items whose rows the host dropped from its model, with their indexes, until
-    // they go back in.
-    struct LostItem {
-        MenuItemPtr item;
-        int index;
-    };
-    std::vector<LostItem> lost_;
-    guint restoreSource_ = 0;
+    std::unique_ptr<Reading> reading_;
+    const Placing* placing_ = nullptr;  // one of the shared, stateless placings
 };
 
 // A host item: a widget, or a row of a model that no widget shows.
