@@ -221,8 +221,24 @@ GQuark viewMenuQuark() {
     return quark;
 }
 
+// The last view that asked for its context menu: some hosts show a menu of their own in its
+// place a moment later, attached to the view's window rather than to the view. Compared only,
+// never dereferenced.
+struct ContextRequest {
+    GtkWidget* toplevel = nullptr;
+    gint64 when = 0;
+};
+ContextRequest lastRequest;
+constexpr gint64 ReplacementMicroseconds = 2 * G_USEC_PER_SEC;
+
 // A context menu GTK is about to fill for a view.
 gboolean onPopulatePopupHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0])) {
+        if (auto* view = static_cast<GObject*>(g_value_get_object(&values[0]));
+            view && GTK_IS_WIDGET(view)) {
+            lastRequest = {gtk_widget_get_toplevel(GTK_WIDGET(view)), g_get_monotonic_time()};
+        }
+    }
     if (count >= 2 && G_VALUE_HOLDS_OBJECT(&values[1])) {
         if (auto* popup = static_cast<GObject*>(g_value_get_object(&values[1]));
             popup && GTK_IS_MENU(popup)) {
@@ -249,18 +265,37 @@ bool isContextRequest(const GdkEvent* event) {
     return false;
 }
 
-// A menu being shown: one attached to nothing is noted as a context menu when the event that
-// shows it asks for one (the menu is attached to no view that would tell).
+// Widgets that show menus of lists or commands of their own, not of their content.
+bool opensOwnMenus(GtkWidget* widget) {
+    return GTK_IS_MENU_ITEM(widget) || GTK_IS_MENU_SHELL(widget) || GTK_IS_BUTTON(widget) ||
+           GTK_IS_COMBO_BOX(widget) || GTK_IS_TOOL_ITEM(widget) || GTK_IS_TOOLBAR(widget) ||
+           GTK_IS_WINDOW(widget);
+}
+
+// A menu being shown: one attached to a view is noted as a context menu, and so is one
+// attached to nothing or to a whole window (hosts that make their own context menu often
+// attach it there) when the event that shows it asks for one, or when a view of that window
+// has just asked for its own.
 gboolean onMapHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
     if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
         return TRUE;
     }
     auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
-    if (!GTK_IS_MENU(widget) || gtk_menu_get_attach_widget(GTK_MENU(widget))) {
+    if (!GTK_IS_MENU(widget)) {
+        return TRUE;
+    }
+    GtkWidget* owner = gtk_menu_get_attach_widget(GTK_MENU(widget));
+    if (owner && !GTK_IS_WINDOW(owner) && opensOwnMenus(owner)) {
         return TRUE;
     }
     GdkEvent* current = gtk_get_current_event();
-    if (isContextRequest(current)) {
+    const bool replacesViewMenu =
+        lastRequest.when != 0 &&
+        g_get_monotonic_time() - lastRequest.when < ReplacementMicroseconds &&
+        (!owner || owner == lastRequest.toplevel);
+    // A menu shown as a view's keeps that mark even if the host moves it to another owner.
+    const bool shownForView = owner && !opensOwnMenus(owner);
+    if (shownForView || replacesViewMenu || isContextRequest(current)) {
         g_object_set_qdata(G_OBJECT(widget), viewMenuQuark(), GINT_TO_POINTER(1));
     }
     if (current) {
@@ -276,13 +311,6 @@ void hookSignal(GType type, const char* name, GSignalEmissionHook hook) {
         g_signal_add_emission_hook(id, 0, hook, nullptr, nullptr);
     }
     g_type_class_unref(klass);
-}
-
-// Widgets that show menus of lists or commands of their own, not of their content.
-bool opensOwnMenus(GtkWidget* widget) {
-    return GTK_IS_MENU_ITEM(widget) || GTK_IS_MENU_SHELL(widget) || GTK_IS_BUTTON(widget) ||
-           GTK_IS_COMBO_BOX(widget) || GTK_IS_TOOL_ITEM(widget) || GTK_IS_TOOLBAR(widget) ||
-           GTK_IS_WINDOW(widget);
 }
 
 }  // namespace

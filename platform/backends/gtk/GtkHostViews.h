@@ -13,8 +13,9 @@ namespace tk {
 // - a menu attached to a widget that is a view (not a button, combo box, tool item, toolbar,
 //   menu shell or window: the suite's own pop-ups attach to their window), however it was
 //   popped up, or
-// - a menu attached to nothing that appeared in answer to a right-button press or the menu
-//   key (Menu, Shift+F10).
+// - a menu attached to nothing or to a window that appeared in answer to a right-button press
+//   or the menu key (Menu, Shift+F10), or within moments of a view of that window asking for
+//   its context menu (a host's own menu shown in place of the view's).
 // Example: a GtkTextView's menu -> true; a GtkComboBox's menu, a GtkMenuButton's menu, the
 // "Edit" menu of a menubar -> false.
 bool gtkIsViewContextMenu(GtkWidget* menu);
