@@ -7,7 +7,8 @@
 #include "platform/ui/View.h"
 
 // The gesture editor's large picture of one gesture: a view that draws its gesture string
-// with a big MiraboGestureCell across its whole bounds ("" draws nothing).
+// with a big MiraboGestureCell across its whole bounds ("" draws nothing), and a note to the
+// user, if any, as a line of text along its bottom edge.
 class MiraboGesturePreview : public tk::View {
     TK_OBJECT(MiraboGesturePreview)
 public:
@@ -18,10 +19,14 @@ public:
     // Shows the gesture, redrawing only when it changed.
     void setGesture(const std::string& gesture);
     const MiraboGestureCellPtr& cell() const { return cell_; }
+    // A line telling the user what the editor just did ("" for none).
+    const std::string& note() const { return note_; }
+    void setNote(const std::string& note);
 
     void drawRect(const tk::Rect& dirty) override;
 
 private:
     MiraboGestureCellPtr cell_;
     std::string gesture_;
+    std::string note_;
 };

@@ -171,6 +171,11 @@ bool MiraboGestures::performContextMenuItem(const MiraboSetting& setting) {
     if (index < 0) {
         return false;
     }
+    struct Performing {
+        bool& flag;
+        ~Performing() { flag = false; }
+    } performing{performingContextMenuItem_};
+    performingContextMenuItem_ = true;
     itemMenu->performActionForItemAtIndex(index);
     return true;
 }

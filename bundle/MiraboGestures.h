@@ -44,10 +44,14 @@ public:
     // Makes the window under the gesture key, unless the gesture began in the key window
     // or one of its drawers.
     virtual void checkForKeyWindow();
+    // Whether a context-menu item is being fired for a gesture now: the menu hook then
+    // performs it whatever an open editor would make of a choice in a context menu.
+    bool isPerformingContextMenuItem() const { return performingContextMenuItem_; }
 
 private:
     // Fires the definition's context-menu item; false when it could not be found.
     bool performContextMenuItem(const MiraboSetting& setting);
 
     bool training_ = false;
+    bool performingContextMenuItem_ = false;
 };

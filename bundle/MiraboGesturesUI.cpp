@@ -2,10 +2,12 @@
 
 #include "bundle/MiraboGestureCell.h"
 #include "bundle/MiraboGestures.h"
+#include "bundle/MiraboUtils.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/InterfaceFile.h"
+#include "platform/ui/Menu.h"
 
 TK_DEFINE_CLASS(MiraboGesturesUI, "MiraboGesturesUI", MiraboCommonUI, {
     cls->addMethod(
@@ -59,6 +61,15 @@ TK_DEFINE_CLASS(MiraboGesturesUI, "MiraboGesturesUI", MiraboCommonUI, {
             return {};
         },
         "v@:@");
+    cls->addMethod(
+        "menu:itemSelected:",
+        [](tk::Object& self, tk::Sel, tk::Args a) -> tk::Value {
+            auto menu = a.empty() ? nullptr : a[0].object<tk::Menu>();
+            return tk::Value(menu && a.size() > 1 &&
+                             static_cast<MiraboGesturesUI&>(self).menuItemSelected(
+                                 *menu, static_cast<int>(a[1].intValue())));
+        },
+        "c@:@l");
 })
 
 namespace {
@@ -137,6 +148,48 @@ void MiraboGesturesUI::tableViewSelectionDidChange(const tk::Value& notification
     const std::vector<int> rows = tableView_->selectedRowIndexes();
     MiraboSettingPtr definition = rows.size() == 1 ? definitionAtRow(rows.front()) : nullptr;
     preview_->setGesture(definition ? definition->trigger() : "");
+    // What was taken belongs to the row it was taken for.
+    preview_->setNote("");
+}
+
+bool MiraboGesturesUI::interceptsMenus() const {
+    return panel_ && panel_->isVisible() && tableView_ &&
+           tableView_->selectedRowIndexes().size() == 1;
+}
+
+bool MiraboGesturesUI::menuItemSelected(tk::Menu& menu, int index) {
+    if (!interceptsMenus() || !menu.isContextMenu() || !settings()) {
+        return false;
+    }
+    // The item a gesture fires is no choice of the user's.
+    if (auto gestures = MiraboGestures::activeInstance();
+        gestures && gestures->isPerformingContextMenuItem()) {
+        return false;
+    }
+    tk::MenuItemPtr item = menu.itemAtIndex(index);
+    if (!item || item->isSeparatorItem() || item->hasSubmenu()) {
+        return false;
+    }
+    const int row = tableView_->selectedRowIndexes().front();
+    const int listIndex = indexOfRow(row);
+    if (listIndex < 0) {
+        return false;  // the row's definition went meanwhile: nothing to store it in
+    }
+    const std::string path = MiraboUtils::menuItemPathFor(*item);
+    const auto at = static_cast<std::size_t>(listIndex);
+    settings()->setObject(tk::Value(std::string(MiraboGestures::ContextMenuPrefix) + path), "Path",
+                          at);
+    settings()->setObject(tk::Value(item->action() ? item->action().name() : std::string()),
+                          "Selector", at);
+    reloadKeepingSelection();
+    if (preview_) {
+        std::string note = localized("Picked from the context menu: %@");
+        if (std::size_t mark = note.find("%@"); mark != std::string::npos) {
+            note.replace(mark, 2, path);
+        }
+        preview_->setNote(note);
+    }
+    return true;
 }
 
 void MiraboGesturesUI::toggleGesturePreviewAction(const tk::Value&) {

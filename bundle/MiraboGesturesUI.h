@@ -19,6 +19,15 @@
 // the user or a merge of another host's globals) never receives another's gesture; a
 // deleted one receives none. Closing the gesture panel ends training; closing the editor
 // closes the gesture panel too, so training never outlives the editor.
+//
+// Items of context menus are picked, not chosen from the copy of the main menu: while the
+// panel is open and exactly one row is selected, the user opens a view's context menu in the
+// host and chooses an item there. The menu hook asks this editor first (menuItemSelected);
+// the editor takes the choice, so the item does not fire, stores "Context Menu: " and the
+// item's path (with the item's action as selector) in the selected row, and says in the
+// preview pane what it took. Every other choice goes to the host as always: an item of the
+// main menu, of a combo box or a menu button, any choice with no row or several rows
+// selected, and the context-menu item a gesture fires.
 class MiraboGesturesUI : public MiraboCommonUI {
     TK_OBJECT(MiraboGesturesUI)
 public:
@@ -50,6 +59,15 @@ public:
     void processGesture(const std::string& gesture);
     // Ends training; the gesture panel stays as it is.
     void cancelGestureInput(const tk::Value& sender);
+
+    // The menu hook's question before the menu performs its item at the index: true when
+    // the editor took the choice (see above), and the item is then not performed.
+    // Example: one row selected, "Select All" of a text view's context menu -> the row's
+    // path becomes "Context Menu: Select All", the result true.
+    bool menuItemSelected(tk::Menu& menu, int index);
+    // Whether a choice in a context menu would be taken now: the panel is shown and exactly
+    // one row is selected.
+    bool interceptsMenus() const;
 
     const tk::WindowPtr& gesturePanel() const { return gesturePanel_; }
 

@@ -221,6 +221,17 @@ void Menu::update() {
     }
 }
 
+bool Menu::isContextMenu() const {
+    MenuRole role = role_;
+    MenuPtr above = supermenu();
+    // Bounded: a menu made its own submenu's submenu must not hang the question.
+    for (int depth = 0; above && depth < 64; ++depth) {
+        role = above->role_;
+        above = above->supermenu();
+    }
+    return role == MenuRole::ViewContext;
+}
+
 void Menu::performActionForItemAtIndex(int index) {
     static const Sel perform = sel("performActionForItemAtIndex:");
     send(perform, {Value(index)});

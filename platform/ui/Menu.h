@@ -12,6 +12,13 @@ namespace tk {
 
 class Event;
 
+// What a menu is to its user. A view's context menu (the menu a right click, a control-click
+// or the menu key opens over a view) differs from the others (the main menu and its menus, a
+// pop-up button's or a combo box's list, a menu button's menu) in what choosing an item
+// means to the suite: only a context-menu item can be named as the item of the view under
+// the pointer.
+enum class MenuRole { Ordinary, ViewContext };
+
 // A menu: a title and an ordered list of items. The main menu's items hold the top-level
 // menus as submenus. Performing an item goes through the dynamically dispatched
 // "performActionForItemAtIndex:", so the suite can see every performance.
@@ -60,6 +67,16 @@ public:
     bool isBatchingChanges() const { return batchDepth_ > 0; }
     // The menu above this one: the one whose item holds this as its submenu.
     std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
+    // The role given to this menu itself; Ordinary unless set. Whoever answers a menu as a
+    // view's context menu (a view's menuForEvent, a backend that sees the host pop one up)
+    // gives it the ViewContext role.
+    MenuRole role() const { return role_; }
+    void setRole(MenuRole role) { role_ = role; }
+    // Whether the menu is a view's context menu or lies inside one: the menu at the top of
+    // its chain of supermenus has the ViewContext role. A submenu of the main menu is not,
+    // whatever its own role says. Example: context menu "" > item "Input Methods" > submenu
+    // "Input Methods": both menus answer true.
+    bool isContextMenu() const;
 
     Id delegate() const { return delegate_.lock(); }
     void setDelegate(const Id& delegate) { delegate_ = delegate; }
@@ -93,6 +110,7 @@ private:
     std::weak_ptr<Menu> supermenu_;
     std::weak_ptr<Object> delegate_;
     bool autoenables_ = true;
+    MenuRole role_ = MenuRole::Ordinary;
     std::unique_ptr<MenuPeer> peer_;
     int batchDepth_ = 0;
     std::vector<MenuItemPtr> batchRemoved_;  // alive until the peer heard of the batch

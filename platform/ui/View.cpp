@@ -151,6 +151,13 @@ void View::displayRect(const Rect& rect) {
     w->displayRect(Rect{origin, rect.size});
 }
 
+void View::setMenu(std::shared_ptr<Menu> menu) {
+    if (menu) {
+        menu->setRole(MenuRole::ViewContext);
+    }
+    menu_ = std::move(menu);
+}
+
 std::shared_ptr<Menu> View::menuForEvent(const Event&) {
     return menu_;
 }

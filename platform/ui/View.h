@@ -56,10 +56,12 @@ public:
     // that shows controls as native widgets.
     virtual bool drawsItself() const { return false; }
 
-    // A context menu for a mouse event in the view; none by default.
+    // A context menu for a mouse event in the view: the view's menu by default. A menu
+    // answered here is the view's context menu and should carry the ViewContext role.
     virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
     const std::shared_ptr<Menu>& menu() const { return menu_; }
-    void setMenu(std::shared_ptr<Menu> menu) { menu_ = std::move(menu); }
+    // The view's context menu; it takes the ViewContext role.
+    void setMenu(std::shared_ptr<Menu> menu);
 
     // Converts between this view's coordinates and its window's (y upward both).
     Point convertPointToWindow(Point p) const;

@@ -412,6 +412,9 @@ void Window::sendEvent(const Event& event) {
         // but a menu about to appear is brought up to date first.
         for (auto v = hitView(); v; v = v->superview()) {
             if (auto menu = v->menuForEvent(event)) {
+                // Whatever a view answers here is its context menu, also a menu it makes
+                // for the occasion.
+                menu->setRole(MenuRole::ViewContext);
                 menu->update();
                 break;
             }

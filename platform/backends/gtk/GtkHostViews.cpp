@@ -216,7 +216,136 @@ GtkWidget* buildContextMenu(GtkWidget* widget, GtkBackend& backend) {
     return state.menu;
 }
 
+GQuark viewMenuQuark() {
+    static const GQuark quark = g_quark_from_static_string("mirabo-view-context-menu");
+    return quark;
+}
+
+// The last view that asked for its context menu: some hosts show a menu of their own in its
+// place a moment later, attached to the view's window rather than to the view. Compared only,
+// never dereferenced.
+struct ContextRequest {
+    GtkWidget* toplevel = nullptr;
+    gint64 when = 0;
+};
+ContextRequest lastRequest;
+constexpr gint64 ReplacementMicroseconds = 2 * G_USEC_PER_SEC;
+
+// A context menu GTK is about to fill for a view.
+gboolean onPopulatePopupHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0])) {
+        if (auto* view = static_cast<GObject*>(g_value_get_object(&values[0]));
+            view && GTK_IS_WIDGET(view)) {
+            lastRequest = {gtk_widget_get_toplevel(GTK_WIDGET(view)), g_get_monotonic_time()};
+        }
+    }
+    if (count >= 2 && G_VALUE_HOLDS_OBJECT(&values[1])) {
+        if (auto* popup = static_cast<GObject*>(g_value_get_object(&values[1]));
+            popup && GTK_IS_MENU(popup)) {
+            g_object_set_qdata(popup, viewMenuQuark(), GINT_TO_POINTER(1));
+        }
+    }
+    return TRUE;  // stay hooked
+}
+
+// Whether the event being handled asks for a context menu: a right-button press or the menu
+// key.
+bool isContextRequest(const GdkEvent* event) {
+    if (!event) {
+        return false;
+    }
+    if (event->type == GDK_BUTTON_PRESS) {
+        return event->button.button == GDK_BUTTON_SECONDARY;
+    }
+    if (event->type == GDK_KEY_PRESS) {
+        const guint key = event->key.keyval;
+        return key == GDK_KEY_Menu ||
+               (key == GDK_KEY_F10 && (event->key.state & GDK_SHIFT_MASK) != 0);
+    }
+    return false;
+}
+
+// Widgets that show menus of lists or commands of their own, not of their content.
+bool opensOwnMenus(GtkWidget* widget) {
+    return GTK_IS_MENU_ITEM(widget) || GTK_IS_MENU_SHELL(widget) || GTK_IS_BUTTON(widget) ||
+           GTK_IS_COMBO_BOX(widget) || GTK_IS_TOOL_ITEM(widget) || GTK_IS_TOOLBAR(widget) ||
+           GTK_IS_WINDOW(widget);
+}
+
+// A menu being shown: one attached to a view is noted as a context menu, and so is one
+// attached to nothing or to a whole window (hosts that make their own context menu often
+// attach it there) when the event that shows it asks for one, or when a view of that window
+// has just asked for its own.
+gboolean onMapHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
+        return TRUE;
+    }
+    auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_MENU(widget)) {
+        return TRUE;
+    }
+    GtkWidget* owner = gtk_menu_get_attach_widget(GTK_MENU(widget));
+    if (owner && !GTK_IS_WINDOW(owner) && opensOwnMenus(owner)) {
+        return TRUE;
+    }
+    GdkEvent* current = gtk_get_current_event();
+    const bool replacesViewMenu =
+        lastRequest.when != 0 &&
+        g_get_monotonic_time() - lastRequest.when < ReplacementMicroseconds &&
+        (!owner || owner == lastRequest.toplevel);
+    // A menu shown as a view's keeps that mark even if the host moves it to another owner.
+    const bool shownForView = owner && !opensOwnMenus(owner);
+    if (shownForView || replacesViewMenu || isContextRequest(current)) {
+        g_object_set_qdata(G_OBJECT(widget), viewMenuQuark(), GINT_TO_POINTER(1));
+    }
+    if (current) {
+        gdk_event_free(current);
+    }
+    return TRUE;
+}
+
+void hookSignal(GType type, const char* name, GSignalEmissionHook hook) {
+    // The class must exist before its signals can be looked up.
+    gpointer klass = g_type_class_ref(type);
+    if (guint id = g_signal_lookup(name, type)) {
+        g_signal_add_emission_hook(id, 0, hook, nullptr, nullptr);
+    }
+    g_type_class_unref(klass);
+}
+
 }  // namespace
+
+bool gtkIsViewContextMenu(GtkWidget* menu) {
+    if (!GTK_IS_MENU(menu)) {
+        return false;
+    }
+    // Up to the popup menu that the menus above hang from.
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        GtkWidget* attached = gtk_menu_get_attach_widget(GTK_MENU(menu));
+        GtkWidget* shell = GTK_IS_MENU_ITEM(attached) ? gtk_widget_get_parent(attached) : nullptr;
+        if (!GTK_IS_MENU(shell)) {
+            break;
+        }
+        menu = shell;
+    }
+    if (g_object_get_qdata(G_OBJECT(menu), viewMenuQuark())) {
+        return true;
+    }
+    GtkWidget* owner = gtk_menu_get_attach_widget(GTK_MENU(menu));
+    return owner && !opensOwnMenus(owner);
+}
+
+void gtkWatchContextMenus() {
+    static bool watching = false;
+    if (watching) {
+        return;
+    }
+    watching = true;
+    hookSignal(GTK_TYPE_TEXT_VIEW, "populate-popup", &onPopulatePopupHook);
+    hookSignal(GTK_TYPE_ENTRY, "populate-popup", &onPopulatePopupHook);
+    hookSignal(GTK_TYPE_LABEL, "populate-popup", &onPopulatePopupHook);
+    hookSignal(GTK_TYPE_WIDGET, "map", &onMapHook);
+}
 
 GtkHostContentView::GtkHostContentView(GtkWindow* window) : window_(window) {
     if (window_) {
@@ -254,7 +383,9 @@ std::shared_ptr<Menu> GtkHostContentView::menuForEvent(const Event& event) {
         return nullptr;
     }
     // A context menu has nothing above it: its title is empty, its items' paths are theirs.
-    return gtkmenu::HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menu), "", nullptr);
+    MenuPtr mirror = gtkmenu::HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menu), "", nullptr);
+    mirror->setRole(MenuRole::ViewContext);
+    return mirror;
 }
 
 }  // namespace tk

@@ -6,6 +6,23 @@
 
 namespace tk {
 
+// Whether a GTK menu (or the popup menu at the root of the menus above it) is a view's context
+// menu, as opposed to a combo box's or menu button's list, a toolbar's overflow, a menubar's
+// menu, or a menu of the suite's own:
+// - a menu GTK handed to a view's "populate-popup" (text views, entries, selectable labels),
+// - a menu attached to a widget that is a view (not a button, combo box, tool item, toolbar,
+//   menu shell or window: the suite's own pop-ups attach to their window), however it was
+//   popped up, or
+// - a menu attached to nothing or to a window that appeared in answer to a right-button press
+//   or the menu key (Menu, Shift+F10), or within moments of a view of that window asking for
+//   its context menu (a host's own menu shown in place of the view's).
+// Example: a GtkTextView's menu -> true; a GtkComboBox's menu, a GtkMenuButton's menu, the
+// "Edit" menu of a menubar -> false.
+bool gtkIsViewContextMenu(GtkWidget* menu);
+// Starts noting the menus handed to views and those shown without an owner, for the question
+// above; harmless to call again.
+void gtkWatchContextMenus();
+
 // The content view of a host window's proxy. The host's widgets are GTK's, not the toolkit's,
 // so the view stands for all of them: asked for a context menu at a point, it finds the
 // deepest host widget there and answers the menu GTK builds for that widget when the

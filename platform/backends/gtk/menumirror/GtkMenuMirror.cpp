@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
+#include "platform/backends/gtk/GtkHostViews.h"
 #include "platform/backends/gtk/GtkMenuPeers.h"
 #include "platform/ui/Event.h"
 
@@ -50,6 +51,18 @@ bool routeThroughToolkit(GtkWidget* widget) {
     } else {
         item = twinInMirror(widget);
     }
+    // A view's context menu is mirrored for the choice alone, so that the choice passes the
+    // toolkit like one in the main menu; other menus of the host (combo boxes, menu buttons)
+    // are no business of the suite's and go straight to GTK.
+    MenuPtr context;
+    if (!item) {
+        GtkWidget* root = rootShellOf(widget);
+        if (GTK_IS_MENU(root) && gtkIsViewContextMenu(root)) {
+            context = HostMenuPeer::mirrorShell(GTK_MENU_SHELL(root), "", nullptr);
+            context->setRole(MenuRole::ViewContext);
+            item = itemOfWidget(widget);
+        }
+    }
     MenuPtr menu = item ? item->menu() : nullptr;
     int index = menu ? menu->indexOfItem(item) : -1;
     if (index < 0) {
@@ -78,6 +91,7 @@ void interceptActivations() {
         return;
     }
     installed = true;
+    gtkWatchContextMenus();
     // The class handler of "activate" runs before any connected handler: overriding it for
     // GtkMenuItem covers every subclass, also those registered later (model-built items).
     g_signal_override_class_handler("activate", GTK_TYPE_MENU_ITEM, G_CALLBACK(onMenuItemActivate));
