@@ -16,7 +16,7 @@
 // view under the gesture's start point. Menu items fire on the next pass of the run loop,
 // after the gesture's own loop has returned; context-menu items fire at once, while the
 // view that answered the menu is still the one under the gesture.
-class MiraboGestures : public MiraboCommon {
+class MiraboGestures : public MiraboCommon, public MiraboGestureTrainer {
     TK_OBJECT(MiraboGestures)
 public:
     // The prefix of a definition's path that names an item of a view's context menu.
@@ -31,7 +31,7 @@ public:
     MiraboUIClass uiClass() override;
 
     bool training() const { return training_; }
-    void setTraining(bool training) { training_ = training; }
+    void setTraining(bool training) override { training_ = training; }
 
     // Fires the item of the first definition of the gesture whose item is found and
     // enabled (making the window under the gesture key first when makeKey is set); beeps

@@ -1,7 +1,6 @@
 #include "bundle/MiraboGesturesUI.h"
 
 #include "bundle/MiraboGestureCell.h"
-#include "bundle/MiraboGestures.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -63,8 +62,8 @@ TK_DEFINE_CLASS(MiraboGesturesUI, "MiraboGesturesUI", MiraboCommonUI, {
 
 namespace {
 
-void setTraining(bool training) {
-    if (auto gestures = MiraboGestures::activeInstance()) {
+void setTraining(const std::shared_ptr<MiraboEditorDelegate>& component, bool training) {
+    if (auto gestures = std::dynamic_pointer_cast<MiraboGestureTrainer>(component)) {
         gestures->setTraining(training);
     }
 }
@@ -182,7 +181,7 @@ void MiraboGesturesUI::learnGesture() {
     gesturePanel_->setDelegate(self());
     gesturePanel_->center();
     gesturePanel_->makeKeyAndOrderFront();
-    setTraining(true);
+    setTraining(delegate(), true);
 }
 
 void MiraboGesturesUI::processGesture(const std::string& gesture) {
@@ -207,7 +206,7 @@ void MiraboGesturesUI::processGesture(const std::string& gesture) {
 }
 
 void MiraboGesturesUI::cancelGestureInput(const tk::Value&) {
-    setTraining(false);
+    setTraining(delegate(), false);
 }
 
 void MiraboGesturesUI::endLearning() {
@@ -216,7 +215,7 @@ void MiraboGesturesUI::endLearning() {
     if (gesturePanel_ && gesturePanel_->isVisible()) {
         gesturePanel_->close();  // windowWillClose ends training
     }
-    setTraining(false);
+    setTraining(delegate(), false);
 }
 
 void MiraboGesturesUI::windowWillClose(const tk::Value& notification) {
