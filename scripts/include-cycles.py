@@ -14,10 +14,17 @@ source root (the one include folder every target has).
 
     scripts/include-cycles.py              # looks at bundle/ and platform/, exit 1 on a circle
     scripts/include-cycles.py util bundle  # other folders (relative to the source root)
+    scripts/include-cycles.py --known scripts/include-cycles.known
 
 Each circle is printed on one line, its components sorted, followed by the include lines that
 close it, so the output names what to cut. A component that includes itself through a header
 that includes its own name counts as a circle of one.
+
+With --known, the circles listed in the file (one a line, its components as printed, `#`
+starts a comment) are tolerated, and so is any part of one: the check then fails only on a
+circle that is not within a listed one, such as a new circle or a listed one that grew. A
+listed circle that shrank or is gone is reported so that the list can shrink with it. The
+build's lint test runs it that way.
 """
 
 import os
@@ -130,7 +137,22 @@ def strongly_connected(nodes, edges):
     return result
 
 
+def read_known(path):
+    """The tolerated circles of a list file, each as a sorted tuple of component names."""
+    known = set()
+    with open(path, encoding="utf-8") as text:
+        for line in text:
+            line = line.split("#", 1)[0].split()
+            if line:
+                known.add(tuple(sorted(line)))
+    return known
+
+
 def main(arguments):
+    known = None
+    if len(arguments) >= 2 and arguments[0] == "--known":
+        known = read_known(arguments[1])
+        arguments = arguments[2:]
     folders = arguments or list(DEFAULT_FOLDERS)
     files = project_files(folders)
     owner = components(files)
@@ -151,17 +173,31 @@ def main(arguments):
 
     circles = [c for c in strongly_connected(set(owner.values()), edges) if len(c) > 1]
     circles += [[c] for c in sorted(set(owner.values())) if c in edges.get(c, ())]
+    tolerated = known or set()
+
+    def within_known(circle):
+        return any(set(circle) <= set(listed) for listed in tolerated)
+
+    new_circles = [c for c in sorted(circles) if not within_known(c)]
+    gone = sorted(tolerated - {tuple(c) for c in circles})
     for circle in sorted(circles):
-        print(f"circle of {len(circle)}: {' '.join(circle)}")
+        label = "known circle" if within_known(circle) else "circle"
+        print(f"{label} of {len(circle)}: {' '.join(circle)}")
         members = set(circle)
         for source in circle:
             for destination in sorted(edges.get(source, ()) & members):
                 for line in lines[(source, destination)]:
                     print(f"    {line}")
-    if circles:
-        print(f"{len(circles)} include circle(s) in {', '.join(folders)}", file=sys.stderr)
+    for circle in gone:
+        print(f"listed as known but no longer a circle as listed: {' '.join(circle)}")
+    where = ", ".join(folders)
+    if new_circles:
+        print(f"{len(new_circles)} new include circle(s) in {where}", file=sys.stderr)
         return 1
-    print(f"no include circles in {', '.join(folders)} ({len(files)} files)")
+    if circles:
+        print(f"only the {len(circles)} known include circle(s) in {where} ({len(files)} files)")
+    else:
+        print(f"no include circles in {where} ({len(files)} files)")
     return 0
 
 
