@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bundle/MiraboActivationState.h"
 #include "bundle/MiraboAnimatedIcon.h"
 #include "bundle/MiraboCommon.h"
 #include "bundle/MiraboDefaults.h"
+#include "bundle/MiraboDefaultsUI.h"
 #include "bundle/MiraboGestures.h"
 #include "bundle/MiraboMnemonics.h"
 #include "bundle/MiraboScripts.h"
 #include "bundle/MiraboSettingsDirectory.h"
 #include "bundle/MiraboShortcuts.h"
 #include "bundle/MiraboTextSnippets.h"
+#include "bundle/MiraboWebSites.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -23,9 +26,6 @@
 #include "platform/ui/Workspace.h"
 
 namespace {
-
-const char* const DefaultSiteURL = "https://orvane.com/mirabo";
-const char* const DefaultMakerURL = "https://orvane.com";
 
 std::shared_ptr<Mirabo>& instance() {
     static auto* i = new std::shared_ptr<Mirabo>;
@@ -42,16 +42,6 @@ void action(tk::Class* cls, const char* name) {
             return {};
         },
         "v@:@");
-}
-
-std::string infoString(const char* key, const char* fallback) {
-    if (auto b = tk::Bundle::suiteBundle()) {
-        const tk::Value& v = b->objectForInfoDictionaryKey(key);
-        if (v.isString() && !v.stringValue().empty()) {
-            return v.stringValue();
-        }
-    }
-    return fallback;
 }
 
 // A positive number of seconds from the bundle's information, else the fallback.
@@ -120,6 +110,11 @@ void Mirabo::applicationDidFinishLaunch(const tk::Value&) {
 std::shared_ptr<Mirabo> Mirabo::sharedInstance() {
     auto& i = instance();
     if (!i) {
+        // The application's additions sit below the controller; they reach the shortcuts
+        // component through this question, answered as long as a controller exists.
+        MiraboShortcutsReceiver = []() -> tk::Id {
+            return hasSharedInstance() ? tk::Id(instance()->shortcuts()) : nullptr;
+        };
         i = tk::make<Mirabo>();
         i->init();
     }
@@ -139,11 +134,11 @@ std::string Mirabo::settingsDirectory() {
 }
 
 std::string Mirabo::siteURL() {
-    return infoString("MiraboSiteURL", DefaultSiteURL);
+    return miraboSiteURL();
 }
 
 std::string Mirabo::makerURL() {
-    return infoString("MiraboMakerURL", DefaultMakerURL);
+    return miraboMakerURL();
 }
 
 std::string Mirabo::versionFileURL() {
@@ -361,9 +356,7 @@ void Mirabo::manageScripts(const tk::Value&) {
 }
 
 void Mirabo::runPreferences(const tk::Value&) {
-    if (defaults_) {
-        defaults_->showPanel();
-    }
+    MiraboDefaultsUI::showPanelFor(defaults_);
 }
 
 void Mirabo::checkVersion(const tk::Value&) {

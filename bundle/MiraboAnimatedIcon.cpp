@@ -1,7 +1,7 @@
 #include "bundle/MiraboAnimatedIcon.h"
 
-#include "bundle/Mirabo.h"
 #include "bundle/MiraboImageFactory.h"
+#include "bundle/MiraboWebSites.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Workspace.h"
@@ -90,5 +90,5 @@ void MiraboAnimatedIcon::removeFromSuperviewWithoutNeedingDisplay() {
 }
 
 void MiraboAnimatedIcon::gotoHomepage(const tk::Value&) {
-    tk::Workspace::sharedWorkspace().openURL(Mirabo::siteURL() + "/");
+    tk::Workspace::sharedWorkspace().openURL(miraboSiteURL() + "/");
 }

@@ -1,9 +1,5 @@
 #include "bundle/MiraboApplicationAdditions.h"
 
-#include "bundle/Mirabo.h"
-#include "bundle/MiraboDefaults.h"
-#include "bundle/MiraboMouseHandling.h"
-#include "bundle/MiraboShortcuts.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -31,10 +27,10 @@ void passOn(tk::Application& app, const tk::EventPtr& event) {
 
 // The shortcuts component's answer; without a suite controller there is no component to ask.
 bool shortcutsHandle(const tk::EventPtr& event) {
-    if (!Mirabo::hasSharedInstance()) {
+    if (!MiraboShortcutsReceiver) {
         return false;
     }
-    std::shared_ptr<MiraboShortcuts> shortcuts = Mirabo::sharedInstance()->shortcuts();
+    tk::Id shortcuts = MiraboShortcutsReceiver();
     return shortcuts && shortcuts->send(kHandleEvent, {tk::Value(event)}).boolValue();
 }
 
@@ -52,7 +48,7 @@ bool scanTable(std::int32_t button, std::uint32_t mask) {
 void runAction(tk::Application& app, tk::Sel action, const tk::EventPtr& dispatchEvent,
                const tk::EventPtr& triggerEvent) {
     // Held here: the action may replace the process's handler while it runs.
-    std::shared_ptr<MiraboMouseHandling> handler = MiraboMouseHandler;
+    std::shared_ptr<MiraboMouseActions> handler = MiraboMouseHandler;
     if (!handler || !handler->respondsToSelector(action)) {
         // An action that is not there must not cost the host its click.
         static bool reportedNoHandler = false;

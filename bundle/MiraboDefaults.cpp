@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "bundle/MiraboDefaultsUI.h"
 #include "bundle/MiraboGestureFeedbackView.h"
 #include "bundle/MiraboImageFactory.h"
 #include "bundle/MiraboMouseHandling.h"
@@ -240,17 +239,6 @@ std::int32_t MiraboDefaults::limitedGestureSize(std::int64_t size) {
 std::int32_t MiraboDefaults::limitedGestureTimeout(std::int64_t timeout) {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(timeout, MinGestureTimeout, MaxGestureTimeout));
-}
-
-void MiraboDefaults::showPanel() {
-    // Made once and kept for the life of the host; closing only hides it.
-    if (!ui_) {
-        auto self = std::static_pointer_cast<MiraboDefaults>(weak_from_this().lock());
-        ui_ = MiraboDefaultsUI::initWithDefaults(self);
-    }
-    if (auto ui = std::dynamic_pointer_cast<MiraboDefaultsUI>(ui_)) {
-        ui->show();
-    }
 }
 
 void MiraboDefaults::setModifier(std::uint32_t bits, int index) {

@@ -6,21 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "bundle/MiraboActivationState.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/MenuItem.h"
 
-// The activation table: process-wide values that only the preferences store writes and
-// that the event dispatch reads on every mouse-down and modifier change, as flat arrays.
-// Entry k of the three arrays belongs together; the first null action ends the table.
-extern tk::Sel MiraboActions[11];
-extern std::uint32_t MiraboModifiers[10];
-extern std::int32_t MiraboMouseButton[10];
-extern std::int32_t MiraboGestureSize;     // squared, compared with squared distances
-extern std::int32_t MiraboGestureTimeout;  // milliseconds
-extern bool MiraboGestureMakesKey;
-extern bool MiraboGesturesDrawFeedback;
-
-// The preferences store: ten activation slots (modifier keys plus a mouse button starting
+// The preferences store, which fills the activation table (MiraboActivationState.h): ten
+// activation slots (modifier keys plus a mouse button starting
 // one of five mouse actions), the gesture tuning values and the hue, mirrored in
 // "MiraboDefaults.plist", which every host application shares. Every setter writes the
 // whole file once and refills the activation table once; the panel changes all ten slots
@@ -62,7 +53,6 @@ public:
     void checkDefaults();
     void saveAndUpdateDefaults();
     void updateDefaults();
-    void showPanel();
     std::string globalDefaultsFileName() const;
     bool isSettingLegalAtIndex(int index) const;
 
@@ -98,8 +88,10 @@ public:
     // A value brought into the range of the gesture size or time-out.
     static std::int32_t limitedGestureSize(std::int64_t size);
     static std::int32_t limitedGestureTimeout(std::int64_t timeout);
-    // The panel, once showPanel made it; none before.
+    // The panel, once MiraboDefaultsUI::showPanelFor made it; none before. The store keeps it
+    // for the life of the host without knowing its class.
     const tk::Id& panelController() const { return ui_; }
+    void setPanelController(const tk::Id& panel) { ui_ = panel; }
 
 private:
     std::array<std::uint32_t, SlotCount> modifiers_{};

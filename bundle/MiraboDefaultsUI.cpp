@@ -75,6 +75,18 @@ TK_DEFINE_CLASS(MiraboDefaultsUI, "MiraboDefaultsUI", tk::Object, {
         "v@:");
 })
 
+void MiraboDefaultsUI::showPanelFor(const std::shared_ptr<MiraboDefaults>& defaults) {
+    if (!defaults) {
+        return;
+    }
+    if (!defaults->panelController()) {
+        defaults->setPanelController(initWithDefaults(defaults));
+    }
+    if (auto ui = std::dynamic_pointer_cast<MiraboDefaultsUI>(defaults->panelController())) {
+        ui->show();
+    }
+}
+
 std::shared_ptr<MiraboDefaultsUI> MiraboDefaultsUI::initWithDefaults(
     const std::shared_ptr<MiraboDefaults>& defaults) {
     std::shared_ptr<tk::Bundle> bundle = tk::Bundle::suiteBundle();

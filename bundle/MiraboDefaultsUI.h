@@ -32,8 +32,8 @@ class Window;
 // legal, light grey when off and legal, red when illegal (no combination, a plain left
 // click, or the same combination as another slot), on or off.
 //
-// The panel is made once by the store and lives as long as the host; closing it hides it.
-// It refers to the store without owning it (the store owns the panel).
+// The panel is made once, by showPanelFor, and lives as long as the host; closing it hides
+// it. It refers to the store without owning it (the store owns the panel).
 class MiraboDefaultsUI : public tk::Object, public tk::InterfaceOwner {
     TK_OBJECT(MiraboDefaultsUI)
 public:
@@ -45,6 +45,10 @@ public:
     // As initWithDefaults, from an interface file at a path (tests, benchmarks).
     static std::shared_ptr<MiraboDefaultsUI> initWithDefaults(
         const std::shared_ptr<MiraboDefaults>& defaults, const std::string& interfacePath);
+
+    // Shows the store's panel, made on the first call and kept by the store for the life of
+    // the host (closing only hides it). Nothing happens without a store.
+    static void showPanelFor(const std::shared_ptr<MiraboDefaults>& defaults);
 
     // Fills every control from the store.
     void setValuesToUI();

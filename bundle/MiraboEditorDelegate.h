@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 #include "bundle/MiraboSettings.h"
 
 class MiraboCommonUI;
+namespace tk {
+class MenuItem;
+}  // namespace tk
 
 // What a definition editor asks of the component whose definitions it edits. The component
 // implements it; the editor knows the component only through it, so neither the editor's
@@ -30,6 +34,29 @@ public:
     virtual void save() = 0;
     // The first definition whose trigger is exactly the text; null for "".
     virtual MiraboSettingPtr findTrigger(const std::string& trigger) = 0;
+};
+
+// What the gestures editor asks of its component besides the editing cycle: while training,
+// the next finished gesture goes to the editor instead of firing a menu item; while the
+// component fires a context-menu item for a gesture, that choice is not the user's to take.
+class MiraboGestureTrainer {
+public:
+    // The prefix of a definition's path that names an item of a view's context menu.
+    static constexpr const char* ContextMenuPrefix = "Context Menu: ";
+
+    virtual ~MiraboGestureTrainer() = default;
+    virtual void setTraining(bool training) = 0;
+    virtual bool isPerformingContextMenuItem() const = 0;
+};
+
+// What the shortcuts editor asks of its component besides the editing cycle: the host's
+// menu item that already answers a key with exactly these modifiers (none for ""), so that
+// a new definition does not take a key silently.
+class MiraboShortcutLookup {
+public:
+    virtual ~MiraboShortcutLookup() = default;
+    virtual std::shared_ptr<tk::MenuItem> findShortcut(const std::string& key,
+                                                       std::uint32_t mask) = 0;
 };
 
 // What a component names as its editor class: something that makes an editor for the

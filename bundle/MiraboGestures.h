@@ -16,12 +16,9 @@
 // view under the gesture's start point. Menu items fire on the next pass of the run loop,
 // after the gesture's own loop has returned; context-menu items fire at once, while the
 // view that answered the menu is still the one under the gesture.
-class MiraboGestures : public MiraboCommon {
+class MiraboGestures : public MiraboCommon, public MiraboGestureTrainer {
     TK_OBJECT(MiraboGestures)
 public:
-    // The prefix of a definition's path that names an item of a view's context menu.
-    static constexpr const char* ContextMenuPrefix = "Context Menu: ";
-
     static std::shared_ptr<MiraboGestures> create();
     // The component initialised last (the host has one); null before the first.
     static std::shared_ptr<MiraboGestures> activeInstance();
@@ -31,7 +28,7 @@ public:
     MiraboUIClass uiClass() override;
 
     bool training() const { return training_; }
-    void setTraining(bool training) { training_ = training; }
+    void setTraining(bool training) override { training_ = training; }
 
     // Fires the item of the first definition of the gesture whose item is found and
     // enabled (making the window under the gesture key first when makeKey is set); beeps
@@ -46,7 +43,7 @@ public:
     virtual void checkForKeyWindow();
     // Whether a context-menu item is being fired for a gesture now: the menu hook then
     // performs it whatever an open editor would make of a choice in a context menu.
-    bool isPerformingContextMenuItem() const { return performingContextMenuItem_; }
+    bool isPerformingContextMenuItem() const override { return performingContextMenuItem_; }
 
 private:
     // Fires the definition's context-menu item; false when it could not be found.

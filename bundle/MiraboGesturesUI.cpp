@@ -1,7 +1,6 @@
 #include "bundle/MiraboGesturesUI.h"
 
 #include "bundle/MiraboGestureCell.h"
-#include "bundle/MiraboGestures.h"
 #include "bundle/MiraboUtils.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -74,8 +73,8 @@ TK_DEFINE_CLASS(MiraboGesturesUI, "MiraboGesturesUI", MiraboCommonUI, {
 
 namespace {
 
-void setTraining(bool training) {
-    if (auto gestures = MiraboGestures::activeInstance()) {
+void setTraining(const std::shared_ptr<MiraboEditorDelegate>& component, bool training) {
+    if (auto gestures = std::dynamic_pointer_cast<MiraboGestureTrainer>(component)) {
         gestures->setTraining(training);
     }
 }
@@ -162,7 +161,7 @@ bool MiraboGesturesUI::menuItemSelected(tk::Menu& menu, int index) {
         return false;
     }
     // The item a gesture fires is no choice of the user's.
-    if (auto gestures = MiraboGestures::activeInstance();
+    if (auto gestures = std::dynamic_pointer_cast<MiraboGestureTrainer>(delegate());
         gestures && gestures->isPerformingContextMenuItem()) {
         return false;
     }
@@ -177,8 +176,8 @@ bool MiraboGesturesUI::menuItemSelected(tk::Menu& menu, int index) {
     }
     const std::string path = MiraboUtils::menuItemPathFor(*item);
     const auto at = static_cast<std::size_t>(listIndex);
-    settings()->setObject(tk::Value(std::string(MiraboGestures::ContextMenuPrefix) + path), "Path",
-                          at);
+    settings()->setObject(tk::Value(std::string(MiraboGestureTrainer::ContextMenuPrefix) + path),
+                          "Path", at);
     settings()->setObject(tk::Value(item->action() ? item->action().name() : std::string()),
                           "Selector", at);
     reloadKeepingSelection();
@@ -235,7 +234,7 @@ void MiraboGesturesUI::learnGesture() {
     gesturePanel_->setDelegate(self());
     gesturePanel_->center();
     gesturePanel_->makeKeyAndOrderFront();
-    setTraining(true);
+    setTraining(delegate(), true);
 }
 
 void MiraboGesturesUI::processGesture(const std::string& gesture) {
@@ -260,7 +259,7 @@ void MiraboGesturesUI::processGesture(const std::string& gesture) {
 }
 
 void MiraboGesturesUI::cancelGestureInput(const tk::Value&) {
-    setTraining(false);
+    setTraining(delegate(), false);
 }
 
 void MiraboGesturesUI::endLearning() {
@@ -269,7 +268,7 @@ void MiraboGesturesUI::endLearning() {
     if (gesturePanel_ && gesturePanel_->isVisible()) {
         gesturePanel_->close();  // windowWillClose ends training
     }
-    setTraining(false);
+    setTraining(delegate(), false);
 }
 
 void MiraboGesturesUI::windowWillClose(const tk::Value& notification) {

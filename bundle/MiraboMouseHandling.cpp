@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "bundle/MiraboApplicationAdditions.h"
-#include "bundle/MiraboDefaults.h"
 #include "bundle/MiraboGestures.h"
 #include "bundle/MiraboImageFactory.h"
 #include "bundle/MiraboMenuAdditions.h"

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "bundle/MiraboActivationState.h"
@@ -22,7 +21,7 @@
 //
 // The preferences store creates it and forgets it; MiraboMouseHandler keeps it for the life
 // of the host.
-class MiraboMouseHandling : public tk::Object {
+class MiraboMouseHandling : public MiraboMouseActions {
     TK_OBJECT(MiraboMouseHandling)
 public:
     // Makes this the process's mouse handler and installs the three interceptions. The
@@ -40,10 +39,6 @@ public:
     std::shared_ptr<tk::Cursor> miraboGesturesCursor() const {
         return miraboGesturesCursor_.lock();
     }
-
-    // Answers true the first time an action is found missing from this handler, so that the
-    // dispatch reports each missing action once instead of on every press.
-    bool noteMissingAction(tk::Sel action) { return missingActions_.insert(action).second; }
 
     // --- Gesture tracking ---
     // The action of gesture slots: tracks the gesture in a loop of its own until the button
@@ -130,5 +125,4 @@ private:
 
     std::shared_ptr<MiraboGestureFeedbackWindow> feedbackWindow_;
     std::weak_ptr<tk::Cursor> miraboGesturesCursor_;
-    std::unordered_set<tk::Sel> missingActions_;
 };

@@ -22,7 +22,7 @@
 //
 // A replaced key equivalent is not remembered: it stays gone, also after the definition that
 // replaced it is deleted, until the host quits.
-class MiraboShortcuts : public MiraboCommon {
+class MiraboShortcuts : public MiraboCommon, public MiraboShortcutLookup {
     TK_OBJECT(MiraboShortcuts)
 public:
     static std::shared_ptr<MiraboShortcuts> create();
@@ -53,7 +53,7 @@ public:
     // The leaf item, anywhere in the host's menus (or in this menu and its submenus), whose
     // key equivalent is exactly the key string (case-sensitive) and whose modifier mask is
     // exactly the mask; none for "".
-    tk::MenuItemPtr findShortcut(const std::string& key, std::uint32_t mask);
+    tk::MenuItemPtr findShortcut(const std::string& key, std::uint32_t mask) override;
     tk::MenuItemPtr findShortcut(const std::string& key, std::uint32_t mask, tk::Menu& menu);
     // A menu added or changed the item at the notification's "NSMenuItemIndex": a submenu
     // fills itself, a leaf item's definition becomes pending, and pending ones are written.

@@ -3,7 +3,6 @@
 #include "bundle/MiraboMenuItem.h"
 #include "bundle/MiraboShortcutFormatter.h"
 #include "bundle/MiraboShortcutTrigger.h"
-#include "bundle/MiraboShortcuts.h"
 #include "bundle/MiraboUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Alert.h"
@@ -95,7 +94,7 @@ bool MiraboShortcutsUI::performKeyEquivalentInRow(const tk::Event* event, int ro
     const std::string key = event ? event->charactersIgnoringModifiers() : "";
     const std::uint32_t flags = event ? event->modifierFlags() : 0;
     const std::string trigger = MiraboShortcutTrigger::encode(flags, key);
-    auto component = std::dynamic_pointer_cast<MiraboShortcuts>(delegate());
+    auto component = std::dynamic_pointer_cast<MiraboShortcutLookup>(delegate());
     tk::MenuItemPtr taken;
     if (component && !key.empty()) {
         taken = component->findShortcut(

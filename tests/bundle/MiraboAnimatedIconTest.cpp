@@ -28,7 +28,7 @@ protected:
     tk::WindowPtr window_;
 };
 
-TEST(MiraboAnimatedIconSteps, StepTableBoundaries) {
+TEST(MiraboAnimatedIconStepsTest, StepTableBoundaries) {
     struct Case {
         double hue, step;
     };

@@ -179,9 +179,10 @@ struct MergeCase {
     bool globalChanged;
 };
 
-class MergeRuleTest : public MiraboCommonTest, public ::testing::WithParamInterface<MergeCase> {};
+class MiraboCommonMergeRuleTest : public MiraboCommonTest,
+                                  public ::testing::WithParamInterface<MergeCase> {};
 
-TEST_P(MergeRuleTest, MakesTheListAgreeWithTheGlobalFile) {
+TEST_P(MiraboCommonMergeRuleTest, MakesTheListAgreeWithTheGlobalFile) {
     const MergeCase& c = GetParam();
     tk::Array globals;
     for (const tk::Value& d : definitions(c.app)) {
@@ -226,7 +227,7 @@ const std::string& garbage() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MergeRuleTest,
+    Cases, MiraboCommonMergeRuleTest,
     ::testing::Values(MergeCase{"UnchangedDateIsNotRead",
                                 {"a", "g1*", "g2*"},
                                 tk::Value(definitions({"g9*"})),
@@ -504,7 +505,7 @@ TEST_F(MiraboCommonTest, FindTriggerTakesTheFirstExactMatch) {
     }
 }
 
-class MenuSearchTest : public MiraboCommonTest {
+class MiraboCommonMenuSearchTest : public MiraboCommonTest {
 protected:
     void SetUp() override {
         MiraboCommonTest::SetUp();
@@ -540,7 +541,7 @@ protected:
     std::shared_ptr<Probe> probe_;
 };
 
-TEST_F(MenuSearchTest, ExactPathElseTheOneLeafWithTheAction) {
+TEST_F(MiraboCommonMenuSearchTest, ExactPathElseTheOneLeafWithTheAction) {
     struct Case {
         const char* name;
         std::string path, selector;
@@ -574,7 +575,7 @@ TEST_F(MenuSearchTest, ExactPathElseTheOneLeafWithTheAction) {
     }
 }
 
-TEST_F(MenuSearchTest, OneActionlessLeafIsFoundByTheEmptySelectorUntilThereAreTwo) {
+TEST_F(MiraboCommonMenuSearchTest, OneActionlessLeafIsFoundByTheEmptySelectorUntilThereAreTwo) {
     app_->removeItemAtIndex(1);  // one separator left, in Edit
     tk::MenuItemPtr found = find("Nowhere", "");
     ASSERT_TRUE(found);
@@ -583,21 +584,21 @@ TEST_F(MenuSearchTest, OneActionlessLeafIsFoundByTheEmptySelectorUntilThereAreTw
     EXPECT_EQ(find("Nowhere", ""), nullptr);
 }
 
-TEST_F(MenuSearchTest, AnEmptyDefinitionDoesNotSearch) {
+TEST_F(MiraboCommonMenuSearchTest, AnEmptyDefinitionDoesNotSearch) {
     ASSERT_EQ(find("Edit/Gone", "copy:")->title(), "Copy");
     ASSERT_EQ(probe_->weakMatch()->title(), "Copy");
     EXPECT_EQ(find("", ""), nullptr);
     EXPECT_EQ(probe_->weakMatch()->title(), "Copy") << "the last search's state is untouched";
 }
 
-TEST_F(MenuSearchTest, NoMainMenuFindsNothing) {
+TEST_F(MiraboCommonMenuSearchTest, NoMainMenuFindsNothing) {
     tk::App().setMainMenu(nullptr);
     EXPECT_EQ(find("Edit/Copy", "copy:"), nullptr);
 }
 
 // --- refreshing menus -------------------------------------------------------------------------
 
-TEST_F(MenuSearchTest, UpdateMenuAsksEveryDelegateAndFollowsWhatTheyAdd) {
+TEST_F(MiraboCommonMenuSearchTest, UpdateMenuAsksEveryDelegateAndFollowsWhatTheyAdd) {
     auto delegate = tk::make<MenuDelegate>();
     bar_->setDelegate(delegate);
     auto edit = bar_->itemAtIndex(1)->submenu();
@@ -627,10 +628,10 @@ TEST_F(MenuSearchTest, UpdateMenuAsksEveryDelegateAndFollowsWhatTheyAdd) {
 
 // --- performing later ---------------------------------------------------------------------------
 
-class ExecuteLaterTest : public MenuSearchTest {
+class MiraboCommonExecuteLaterTest : public MiraboCommonMenuSearchTest {
 protected:
     void SetUp() override {
-        MenuSearchTest::SetUp();
+        MiraboCommonMenuSearchTest::SetUp();
         target_ = tk::make<Target>();
         window_ = bar_->itemAtIndex(2)->submenu();
         for (int i = 0; i < window_->numberOfItems(); ++i) {
@@ -642,7 +643,7 @@ protected:
     tk::MenuPtr window_;
 };
 
-TEST_F(ExecuteLaterTest, RunsOnlyAfterTheCurrentEventOnTheNextPass) {
+TEST_F(MiraboCommonExecuteLaterTest, RunsOnlyAfterTheCurrentEventOnTheNextPass) {
     auto zoom = window_->itemWithTitle("Zoom");
     std::vector<std::string> duringEvent;
     hb().setHostEventHandler([&](const tk::Event&) {
@@ -666,7 +667,7 @@ TEST_F(ExecuteLaterTest, RunsOnlyAfterTheCurrentEventOnTheNextPass) {
     EXPECT_GE(now(), before);
 }
 
-TEST_F(ExecuteLaterTest, FindsTheItemWhereItIsWhenTheTimerFires) {
+TEST_F(MiraboCommonExecuteLaterTest, FindsTheItemWhereItIsWhenTheTimerFires) {
     struct Case {
         const char* name;
         std::function<void(const tk::MenuItemPtr&)> meanwhile;

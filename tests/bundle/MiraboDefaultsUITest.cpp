@@ -486,7 +486,7 @@ TEST_F(MiraboDefaultsUITest, ATypedNumberCountsWhenTheKeyboardMovesOn) {
 
 TEST_F(MiraboDefaultsUITest, ThePanelIsMadeOnceAndRefreshedWhenAnotherHostChangedTheFile) {
     EXPECT_EQ(store_->panelController(), nullptr);
-    store_->showPanel();
+    MiraboDefaultsUI::showPanelFor(store_);
     auto ui = std::dynamic_pointer_cast<MiraboDefaultsUI>(store_->panelController());
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(ui->panel(), nullptr);
@@ -497,7 +497,7 @@ TEST_F(MiraboDefaultsUITest, ThePanelIsMadeOnceAndRefreshedWhenAnotherHostChange
     tk::WindowPtr window = ui->panel();
     window->performClose();
     EXPECT_FALSE(window->isVisible());
-    store_->showPanel();
+    MiraboDefaultsUI::showPanelFor(store_);
     EXPECT_EQ(store_->panelController(), ui);
     EXPECT_EQ(ui->panel(), window);
     EXPECT_TRUE(window->isVisible());

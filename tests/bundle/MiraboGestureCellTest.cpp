@@ -21,7 +21,7 @@ std::vector<tk::Point> pointsOf(const tk::BezierPath* path) {
     return points;
 }
 
-TEST(AffineTransform, ActsBeforeWhatItAlreadyDoesAndMovesPathsPointByPoint) {
+TEST(MiraboGestureCellAffineTransformTest, ActsBeforeWhatItAlreadyDoesAndMovesPathsPointByPoint) {
     tk::AffineTransform t = tk::AffineTransform::transform();
     t.translateXBy(10, 0);
     t.scaleBy(2);
@@ -42,7 +42,7 @@ TEST(AffineTransform, ActsBeforeWhatItAlreadyDoesAndMovesPathsPointByPoint) {
     EXPECT_DOUBLE_EQ(path->lengthBefore(1), 10.0);
 }
 
-TEST(MiraboGestureCell, BuildsTheFigureFromLettersOrFromAListOfPoints) {
+TEST(MiraboGestureCellTest, BuildsTheFigureFromLettersOrFromAListOfPoints) {
     struct Case {
         const char* name;
         const char* value;
@@ -73,7 +73,7 @@ TEST(MiraboGestureCell, BuildsTheFigureFromLettersOrFromAListOfPoints) {
     EXPECT_EQ(MiraboGestureCell::figureOf(""), nullptr);
 }
 
-TEST(MiraboGestureCell, FitsTheFigureIntoItsSquare) {
+TEST(MiraboGestureCellTest, FitsTheFigureIntoItsSquare) {
     struct Case {
         const char* name;
         bool big;

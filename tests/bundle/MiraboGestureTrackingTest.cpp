@@ -138,8 +138,8 @@ struct TrackCase {
     int beeps;
 };
 
-class MiraboGestureStringTest : public MiraboGestureTrackingTest,
-                                public testing::WithParamInterface<TrackCase> {};
+class MiraboGestureTrackingStringTest : public MiraboGestureTrackingTest,
+                                        public testing::WithParamInterface<TrackCase> {};
 
 // The zigzag that would need a 30th letter.
 std::vector<Input> zigzag(int letters) {
@@ -150,7 +150,7 @@ std::vector<Input> zigzag(int letters) {
     return inputs;
 }
 
-TEST_P(MiraboGestureStringTest, MovementBecomesLettersAndReleaseProcessesThem) {
+TEST_P(MiraboGestureTrackingStringTest, MovementBecomesLettersAndReleaseProcessesThem) {
     const TrackCase& c = GetParam();
     std::vector<Input> inputs = c.inputs;
     inputs.push_back(event(tk::RightMouseUp));
@@ -193,7 +193,7 @@ const TrackCase kTrackCases[] = {
     {"ThirtiethLetterBeepsAndAborts", zigzag(30), "", 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gestures, MiraboGestureStringTest, testing::ValuesIn(kTrackCases),
+INSTANTIATE_TEST_SUITE_P(Gestures, MiraboGestureTrackingStringTest, testing::ValuesIn(kTrackCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiraboGestureTrackingTest, RestingPastTheTimeOutGivesThePressBackAtOnce) {
@@ -214,10 +214,10 @@ struct AbortCase {
     std::vector<int> host;  // what reaches the host, in order
 };
 
-class MiraboGestureAbortTest : public MiraboGestureTrackingTest,
-                               public testing::WithParamInterface<AbortCase> {};
+class MiraboGestureTrackingAbortTest : public MiraboGestureTrackingTest,
+                                       public testing::WithParamInterface<AbortCase> {};
 
-TEST_P(MiraboGestureAbortTest, AnotherButtonOrKeyAbandonsTheGesture) {
+TEST_P(MiraboGestureTrackingAbortTest, AnotherButtonOrKeyAbandonsTheGesture) {
     const AbortCase& c = GetParam();
     play({move(40, 0), c.interruption, event(tk::RightMouseUp)});
     EXPECT_TRUE(gestures_->processed.empty());
@@ -234,7 +234,8 @@ const AbortCase kAbortCases[] = {
      {tk::RightMouseDown, tk::FlagsChanged, tk::RightMouseUp}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Interruptions, MiraboGestureAbortTest, testing::ValuesIn(kAbortCases),
+INSTANTIATE_TEST_SUITE_P(Interruptions, MiraboGestureTrackingAbortTest,
+                         testing::ValuesIn(kAbortCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiraboGestureTrackingTest, EventsTheGestureDoesNotUseReachTheHostOnceAndInOrder) {
@@ -268,10 +269,10 @@ struct ModifierCase {
     std::vector<int> host;
 };
 
-class MiraboModifierGestureTest : public MiraboGestureTrackingTest,
-                                  public testing::WithParamInterface<ModifierCase> {};
+class MiraboGestureTrackingModifierTest : public MiraboGestureTrackingTest,
+                                          public testing::WithParamInterface<ModifierCase> {};
 
-TEST_P(MiraboModifierGestureTest, ReleasingAKeyEndsAndAddingOneAborts) {
+TEST_P(MiraboGestureTrackingModifierTest, ReleasingAKeyEndsAndAddingOneAborts) {
     const ModifierCase& c = GetParam();
     play({move(40, 0), move(0, -40), event(tk::FlagsChanged, c.ending)}, true);
     const std::string expected = c.gesture;
@@ -298,7 +299,7 @@ const ModifierCase kModifierCases[] = {
      {tk::FlagsChanged, tk::MouseMoved, tk::MouseMoved, tk::FlagsChanged, tk::FlagsChanged}},
 };
 
-INSTANTIATE_TEST_SUITE_P(ControlOption, MiraboModifierGestureTest,
+INSTANTIATE_TEST_SUITE_P(ControlOption, MiraboGestureTrackingModifierTest,
                          testing::ValuesIn(kModifierCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

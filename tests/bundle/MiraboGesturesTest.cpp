@@ -181,10 +181,10 @@ struct MenuCase {
     bool lazyMenuAsked;  // the menus were asked to fill themselves
 };
 
-class MiraboGestureMenuTest : public MiraboGesturesTest,
-                              public testing::WithParamInterface<MenuCase> {};
+class MiraboGesturesMenuTest : public MiraboGesturesTest,
+                               public testing::WithParamInterface<MenuCase> {};
 
-TEST_P(MiraboGestureMenuTest, FiresTheFirstFoundAndEnabledDefinitionAfterTheGesture) {
+TEST_P(MiraboGesturesMenuTest, FiresTheFirstFoundAndEnabledDefinitionAfterTheGesture) {
     const MenuCase& c = GetParam();
     for (const auto& d : c.definitions) {
         define(d.path, d.trigger, d.selector);
@@ -227,7 +227,7 @@ const MenuCase kMenuCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Definitions, MiraboGestureMenuTest, testing::ValuesIn(kMenuCases),
+INSTANTIATE_TEST_SUITE_P(Definitions, MiraboGesturesMenuTest, testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiraboGesturesTest, TheMenuIsUpdatedBeforeTheEnabledStateIsRead) {
@@ -277,10 +277,10 @@ struct ContextCase {
     const char* log;
 };
 
-class MiraboGestureContextMenuTest : public MiraboGesturesTest,
-                                     public testing::WithParamInterface<ContextCase> {};
+class MiraboGesturesContextMenuTest : public MiraboGesturesTest,
+                                      public testing::WithParamInterface<ContextCase> {};
 
-TEST_P(MiraboGestureContextMenuTest, FiresInTheViewUnderTheGestureAtOnce) {
+TEST_P(MiraboGesturesContextMenuTest, FiresInTheViewUnderTheGestureAtOnce) {
     const ContextCase& c = GetParam();
     if (c.drawer) {
         drawer_ = tk::Window::create(tk::makeRect(900, 400, 200, 200));
@@ -368,7 +368,7 @@ const ContextCase kContextCases[] = {
      "Caught crash: the view fell over"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Definitions, MiraboGestureContextMenuTest,
+INSTANTIATE_TEST_SUITE_P(Definitions, MiraboGesturesContextMenuTest,
                          testing::ValuesIn(kContextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -397,10 +397,10 @@ struct MakeKeyCase {
     bool otherBecomesKey;
 };
 
-class MiraboGestureMakeKeyTest : public MiraboGesturesTest,
-                                 public testing::WithParamInterface<MakeKeyCase> {};
+class MiraboGesturesMakeKeyTest : public MiraboGesturesTest,
+                                  public testing::WithParamInterface<MakeKeyCase> {};
 
-TEST_P(MiraboGestureMakeKeyTest, MakesTheWindowUnderTheGestureKey) {
+TEST_P(MiraboGesturesMakeKeyTest, MakesTheWindowUnderTheGestureKey) {
     const MakeKeyCase& c = GetParam();
     std::shared_ptr<MiraboGestureFeedbackWindow> feedback;
     if (c.feedbackOnTop) {
@@ -425,7 +425,7 @@ const MakeKeyCase kMakeKeyCases[] = {
     {"OutsideEveryWindow", {1200, 800}, true, false, 0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Windows, MiraboGestureMakeKeyTest, testing::ValuesIn(kMakeKeyCases),
+INSTANTIATE_TEST_SUITE_P(Windows, MiraboGesturesMakeKeyTest, testing::ValuesIn(kMakeKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiraboGesturesTest, CheckForHitCountsTheLeftAndTopEdgesIn) {

@@ -77,7 +77,7 @@ TEST_F(MiraboGesturesUITest, ThePaneShowsTheGestureOfTheOneSelectedRow) {
 
 namespace {
 
-class MiraboGesturesLearningTest : public MiraboGesturesUITest {
+class MiraboGesturesUILearningTest : public MiraboGesturesUITest {
 protected:
     void doubleClickFigure(const MiraboGesturesUI& editor, int row) {
         clickCell(editor, column(editor, "Trigger"), row, 1);
@@ -86,7 +86,7 @@ protected:
     std::vector<std::string> triggers() const { return suitetest::names(*component_->settings()); }
 };
 
-TEST_F(MiraboGesturesLearningTest, ADoubleClickedFigureLearnsTheNextGestureForItsRow) {
+TEST_F(MiraboGesturesUILearningTest, ADoubleClickedFigureLearnsTheNextGestureForItsRow) {
     auto editor = open({"ru", "ld"});
     ASSERT_TRUE(editor);
     doubleClickFigure(*editor, 1);
@@ -111,7 +111,7 @@ TEST_F(MiraboGesturesLearningTest, ADoubleClickedFigureLearnsTheNextGestureForIt
     EXPECT_EQ(triggers(), (std::vector<std::string>{"ru", "rdl"}));
 }
 
-TEST_F(MiraboGesturesLearningTest, ADeletedRowGetsNoGestureAndClosingTheEditorEndsLearning) {
+TEST_F(MiraboGesturesUILearningTest, ADeletedRowGetsNoGestureAndClosingTheEditorEndsLearning) {
     auto editor = open({"ru", "ld"});
     ASSERT_TRUE(editor);
     doubleClickFigure(*editor, 1);

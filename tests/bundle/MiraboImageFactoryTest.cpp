@@ -164,7 +164,7 @@ int strongest(std::uint32_t argb) {
 
 // ----- CRC
 
-TEST(PngCrcTest, MatchesTheStandardCheckValueAlsoInPieces) {
+TEST(MiraboImageFactoryPngCrcTest, MatchesTheStandardCheckValueAlsoInPieces) {
     unsigned char text[] = "123456789";
     EXPECT_EQ(crc(text, 9), 0xCBF43926UL);
     unsigned long c = update_crc(0xFFFFFFFFUL, text, 4);

@@ -75,7 +75,7 @@ TEST_F(MiraboMnemonicsTest, ExecuteMnemonicPerformsTheSelectedItemOnceWhileItIsI
 namespace {
 
 // The panel as the controller runs it: typing, Escape and closing it in a host.
-class MiraboMnemonicPanelTest : public suitetest::SuiteTest {
+class MiraboMnemonicsPanelTest : public suitetest::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
@@ -109,7 +109,7 @@ protected:
     std::shared_ptr<Mirabo> m_;
 };
 
-TEST_F(MiraboMnemonicPanelTest, TypingAMnemonicFiresItsItemAndEscapeFiresNothing) {
+TEST_F(MiraboMnemonicsPanelTest, TypingAMnemonicFiresItsItemAndEscapeFiresNothing) {
     struct Case {
         const char* name;
         std::vector<std::string> keys;
@@ -144,7 +144,7 @@ TEST_F(MiraboMnemonicPanelTest, TypingAMnemonicFiresItsItemAndEscapeFiresNothing
     }
 }
 
-TEST_F(MiraboMnemonicPanelTest, ClosingThePanelOtherwiseEndsTheRun) {
+TEST_F(MiraboMnemonicsPanelTest, ClosingThePanelOtherwiseEndsTheRun) {
     hb().post(key("c"));
     hb().scheduleAction(now() + 0.1, [&] { m_->mnemonicPanel()->performClose(); });
     // Typed into the document after the close: the ended run must not swallow it.

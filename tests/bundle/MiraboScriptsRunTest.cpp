@@ -30,7 +30,7 @@ std::string readAll(const std::string& path) {
 
 // Scripts run for real in processes; their private directories go to a runtime directory of
 // the test's own, so that what they leave behind can be seen.
-class ScriptRunTest : public suitetest::SuiteTest {
+class MiraboScriptsRunTest : public suitetest::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
@@ -75,7 +75,7 @@ protected:
     std::string oldRuntime_;
 };
 
-TEST_F(ScriptRunTest, ScriptFilesArePrivateUnchangedAndGoneAfterwards) {
+TEST_F(MiraboScriptsRunTest, ScriptFilesArePrivateUnchangedAndGoneAfterwards) {
     // A descriptor the host holds open (like its X connection) must not reach the script.
     int hostFd = open("/dev/null", O_RDONLY);
     ASSERT_GE(hostFd, 3);
@@ -105,7 +105,7 @@ TEST_F(ScriptRunTest, ScriptFilesArePrivateUnchangedAndGoneAfterwards) {
     EXPECT_TRUE(logged().empty());
 }
 
-TEST_F(ScriptRunTest, WhatRunsAndWhatIsLogged) {
+TEST_F(MiraboScriptsRunTest, WhatRunsAndWhatIsLogged) {
     struct Case {
         const char* name;
         std::string text;
@@ -147,7 +147,7 @@ TEST_F(ScriptRunTest, WhatRunsAndWhatIsLogged) {
     }
 }
 
-TEST_F(ScriptRunTest, TwoQuickChoicesRunBothEachAfterTheDelay) {
+TEST_F(MiraboScriptsRunTest, TwoQuickChoicesRunBothEachAfterTheDelay) {
     const std::string log = out("order");
     auto scripts = scriptsWith({{"a", "#!/bin/sh\necho a >> '" + log + "'\n"},
                                 {"b", "#!/bin/sh\necho b >> '" + log + "'\n"}});
@@ -170,7 +170,7 @@ TEST_F(ScriptRunTest, TwoQuickChoicesRunBothEachAfterTheDelay) {
     EXPECT_EQ(seen[3].second, "a\nb\n");
 }
 
-TEST_F(ScriptRunTest, AScriptThatNeverEndsIsLeftRunningAndWatchedWhileTheHostGoesOn) {
+TEST_F(MiraboScriptsRunTest, AScriptThatNeverEndsIsLeftRunningAndWatchedWhileTheHostGoesOn) {
     // The child gets no real time to end: the wait runs out at once on the virtual clock.
     hb().setChildWaitAllowance(0);
     auto scripts = scriptsWith({{"forever", "#!/bin/sh\nexec sleep 100000\n"}});
@@ -200,7 +200,7 @@ TEST_F(ScriptRunTest, AScriptThatNeverEndsIsLeftRunningAndWatchedWhileTheHostGoe
     tick->invalidate();
 }
 
-TEST_F(ScriptRunTest, AScriptFileIsNeverWrittenThroughALinkOrOverAFile) {
+TEST_F(MiraboScriptsRunTest, AScriptFileIsNeverWrittenThroughALinkOrOverAFile) {
     const std::string target = out("victim");
     suitetest::writeBytes(target, "precious");
     const std::string link = runtime_ + "/planted";

@@ -207,7 +207,7 @@ TEST_F(MiraboSettingTest, ACopyIsIndependentAndNotForcedGlobal) {
 
 // --- the menu-entry form of setPath -------------------------------------------------------
 
-class MenuEntryTest : public MiraboSettingTest {
+class MiraboSettingMenuEntryTest : public MiraboSettingTest {
 protected:
     void SetUp() override {
         MiraboSettingTest::SetUp();
@@ -232,7 +232,7 @@ protected:
     tk::MenuPtr hostEdit_, copyBar_;
 };
 
-TEST_F(MenuEntryTest, TakesTheEntrysPathAndTheHostItemsAction) {
+TEST_F(MiraboSettingMenuEntryTest, TakesTheEntrysPathAndTheHostItemsAction) {
     for (bool global : {false, true}) {
         SCOPED_TRACE(global ? "global" : "local");
         auto s = MiraboSetting::newWithDictionary(
@@ -250,7 +250,7 @@ TEST_F(MenuEntryTest, TakesTheEntrysPathAndTheHostItemsAction) {
     }
 }
 
-TEST_F(MenuEntryTest, AnEntryInNoMenuOrWithoutHostItemChangesNothing) {
+TEST_F(MiraboSettingMenuEntryTest, AnEntryInNoMenuOrWithoutHostItemChangesNothing) {
     auto loose = tk::MenuItem::create("Copy");
     loose->setRepresentedObject(tk::Value(hostCopy_));
     auto noHost = tk::MenuItem::create("Copy");

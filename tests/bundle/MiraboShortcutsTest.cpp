@@ -58,7 +58,7 @@ TK_DEFINE_CLASS(RecentTarget, "MiraboShortcutsTestRecentTarget", tk::Object, {
 
 // ------------------------------------------------------------------ the trigger encoding
 
-TEST(MiraboShortcutTriggerTest, EncodesAndDecodesBothWays) {
+TEST(MiraboShortcutsTriggerTest, EncodesAndDecodesBothWays) {
     struct Case {
         const char* name;
         std::uint32_t flags;
@@ -89,7 +89,7 @@ TEST(MiraboShortcutTriggerTest, EncodesAndDecodesBothWays) {
     }
 }
 
-TEST(MiraboShortcutTriggerTest, AFirstCharacterThatIsNoUpperCaseHexDigitIsAnEmptyTrigger) {
+TEST(MiraboShortcutsTriggerTest, AFirstCharacterThatIsNoUpperCaseHexDigitIsAnEmptyTrigger) {
     for (const char* trigger : {"", "x1", "a1", "Gs", "-8", " 8s"}) {
         SCOPED_TRACE(trigger);
         EXPECT_EQ(MiraboShortcutTrigger::code(trigger), -1);
@@ -99,7 +99,7 @@ TEST(MiraboShortcutTriggerTest, AFirstCharacterThatIsNoUpperCaseHexDigitIsAnEmpt
     EXPECT_EQ(MiraboShortcutTrigger::decode("8").key, "");
 }
 
-TEST(MiraboShortcutTriggerTest, MouseTriggers) {
+TEST(MiraboShortcutsTriggerTest, MouseTriggers) {
     struct Case {
         const char* trigger;
         bool mouse;

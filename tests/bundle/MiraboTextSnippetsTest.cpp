@@ -72,7 +72,7 @@ struct SentKey {
 };
 using SentKeys = std::vector<SentKey>;
 
-class SnippetInsertionTest : public MiraboTextSnippetsTest {
+class MiraboTextSnippetsInsertionTest : public MiraboTextSnippetsTest {
 protected:
     // A snippets menu built from (name, text) definitions.
     std::shared_ptr<MiraboTextSnippets> snippetsWith(
@@ -89,7 +89,8 @@ protected:
     }
     SentKeys sent() const {
         SentKeys result;
-        for (const auto& e : const_cast<SnippetInsertionTest*>(this)->hb().hostEvents()) {
+        for (const auto& e :
+             const_cast<MiraboTextSnippetsInsertionTest*>(this)->hb().hostEvents()) {
             EXPECT_TRUE(e->isSynthetic());
             EXPECT_EQ(e->characters(), e->charactersIgnoringModifiers());
             EXPECT_EQ(e->modifierFlags(), 0u);
@@ -102,7 +103,7 @@ protected:
     tk::MenuPtr menu_;
 };
 
-TEST_F(SnippetInsertionTest, EachEntryInsertsItsOwnDefinitionsText) {
+TEST_F(MiraboTextSnippetsInsertionTest, EachEntryInsertsItsOwnDefinitionsText) {
     struct Case {
         const char* name;
         std::string process;
@@ -172,7 +173,7 @@ TEST_F(SnippetInsertionTest, EachEntryInsertsItsOwnDefinitionsText) {
     }
 }
 
-TEST_F(SnippetInsertionTest, KeyEventsGoThroughTheApplicationsOwnSendEvent) {
+TEST_F(MiraboTextSnippetsInsertionTest, KeyEventsGoThroughTheApplicationsOwnSendEvent) {
     auto snippets = snippetsWith({{"sig", "text"}});
     // An exchanged sendEvent: (as the suite's interception installs) sees the snippet's
     // events before the host's own dispatch does.
@@ -192,7 +193,8 @@ TEST_F(SnippetInsertionTest, KeyEventsGoThroughTheApplicationsOwnSendEvent) {
     EXPECT_EQ(sent().size(), 2u);
 }
 
-TEST_F(SnippetInsertionTest, AnEntryWhoseDefinitionIsGoneFallsBackToItsTitleOrDoesNothing) {
+TEST_F(MiraboTextSnippetsInsertionTest,
+       AnEntryWhoseDefinitionIsGoneFallsBackToItsTitleOrDoesNothing) {
     auto snippets = snippetsWith({{"a", "text a"}, {"b", "text b"}});
     // Cancelling an edit restores copies of the definitions without a rebuild: the entry
     // finds its definition by title.

@@ -32,7 +32,7 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-TEST(GioTrash, MovesItemsWithAnyNameAndSaysWhyItCannot) {
+TEST(GioTrashTest, MovesItemsWithAnyNameAndSaysWhyItCannot) {
     ASSERT_TRUE(kScratchNamed);
     ASSERT_TRUE(tk::FileManager::defaultManager().createDirectories(scratch() + "/data"));
     tk::installGioDesktopServices();

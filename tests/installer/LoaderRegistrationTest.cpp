@@ -17,7 +17,7 @@ struct Row {
     std::string registered;  // withLoader(before)
 };
 
-TEST(LoaderRegistration, RegisteringAppendsAndKeepsEveryOtherLine) {
+TEST(LoaderRegistrationTest, RegisteringAppendsAndKeepsEveryOtherLine) {
     const Row rows[] = {
         {"no file", "", "[Settings]\ngtk-modules=" + kLoader + "\n"},
         {"other group only", "[Other]\na=1\n",
@@ -48,7 +48,7 @@ TEST(LoaderRegistration, RegisteringAppendsAndKeepsEveryOtherLine) {
     }
 }
 
-TEST(LoaderRegistration, UnregisteringTakesOutExactlyOurEntry) {
+TEST(LoaderRegistrationTest, UnregisteringTakesOutExactlyOurEntry) {
     const Row rows[] = {
         {"only ours: the key goes", "[Settings]\ngtk-modules=" + kLoader + "\ngtk-theme-name=X\n",
          "[Settings]\ngtk-theme-name=X\n"},
@@ -70,7 +70,7 @@ TEST(LoaderRegistration, UnregisteringTakesOutExactlyOurEntry) {
     }
 }
 
-TEST(LoaderRegistration, RoundTripRestoresTheUsersFile) {
+TEST(LoaderRegistrationTest, RoundTripRestoresTheUsersFile) {
     const std::string mine = "; comment\n[Settings]\ngtk-modules=appmenu-gtk-module\n\n[X]\ny=1\n";
     EXPECT_EQ(withoutLoader(withLoader(mine, kLoader), kLoader), mine);
 }

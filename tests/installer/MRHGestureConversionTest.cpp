@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST(MRHGestureConversionNames, OutputNames) {
+TEST(MRHGestureConversionNamesTest, OutputNames) {
     struct Row {
         const char* old;
         std::optional<std::string> output;

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(MRHVersion, TextAsTheUserReadsIt) {
+TEST(MRHVersionTest, TextAsTheUserReadsIt) {
     struct Row {
         int version;
         const char* text;
@@ -26,9 +26,9 @@ TEST(MRHVersion, TextAsTheUserReadsIt) {
     }
 }
 
-class MRHGetVersionTest : public installertest::InstallerTest {};
+class MRHVersionGetTest : public installertest::InstallerTest {};
 
-TEST_F(MRHGetVersionTest, MissingUnreadableOrTheInteger) {
+TEST_F(MRHVersionGetTest, MissingUnreadableOrTheInteger) {
     struct Row {
         const char* name;
         std::string infoPlist;  // empty: no Info.plist

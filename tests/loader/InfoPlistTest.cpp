@@ -239,10 +239,10 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-class InfoPlistReadable : public testing::TestWithParam<Row> {};
-class InfoPlistUnreadable : public testing::TestWithParam<Row> {};
+class InfoPlistReadableTest : public testing::TestWithParam<Row> {};
+class InfoPlistUnreadableTest : public testing::TestWithParam<Row> {};
 
-TEST_P(InfoPlistReadable, ReadsTheTwoKeys) {
+TEST_P(InfoPlistReadableTest, ReadsTheTwoKeys) {
     const Row& row = GetParam();
     MiraboBundleInfo info{};
     const char* error = miraboReadInfoPlist(reinterpret_cast<const unsigned char*>(row.data.data()),
@@ -255,7 +255,7 @@ TEST_P(InfoPlistReadable, ReadsTheTwoKeys) {
     miraboBundleInfoClear(&info);
 }
 
-TEST_P(InfoPlistUnreadable, RefusesTheFile) {
+TEST_P(InfoPlistUnreadableTest, RefusesTheFile) {
     const Row& row = GetParam();
     MiraboBundleInfo info{};
     const char* error = miraboReadInfoPlist(reinterpret_cast<const unsigned char*>(row.data.data()),
@@ -270,10 +270,10 @@ std::string rowName(const testing::TestParamInfo<Row>& info) {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, InfoPlistReadable, testing::ValuesIn(kReadable), rowName);
-INSTANTIATE_TEST_SUITE_P(Loader, InfoPlistUnreadable, testing::ValuesIn(kUnreadable), rowName);
+INSTANTIATE_TEST_SUITE_P(Loader, InfoPlistReadableTest, testing::ValuesIn(kReadable), rowName);
+INSTANTIATE_TEST_SUITE_P(Loader, InfoPlistUnreadableTest, testing::ValuesIn(kUnreadable), rowName);
 
-TEST(LoaderInfoPlist, XmlNestingPastTheLimitIsRefused) {
+TEST(InfoPlistTest, XmlNestingPastTheLimitIsRefused) {
     auto nested = [](int depth) {
         std::string value;
         for (int i = 0; i < depth; ++i) {
@@ -303,7 +303,7 @@ TEST(LoaderInfoPlist, XmlNestingPastTheLimitIsRefused) {
     EXPECT_STREQ(error, "elements are nested too deeply");
 }
 
-TEST(LoaderInfoPlist, ExecutableMustBeAPlainFileName) {
+TEST(InfoPlistTest, ExecutableMustBeAPlainFileName) {
     // (name, whether it names a file inside Contents/Linux)
     const std::pair<std::string, bool> cases[] = {
         {"Mirabo.so", true},

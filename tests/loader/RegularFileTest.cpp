@@ -100,9 +100,9 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-class LoaderRegularFile : public testing::TestWithParam<Row> {};
+class RegularFileTest : public testing::TestWithParam<Row> {};
 
-TEST_P(LoaderRegularFile, ReadsOnlyBoundedRegularFiles) {
+TEST_P(RegularFileTest, ReadsOnlyBoundedRegularFiles) {
     const Row& row = GetParam();
     TemporaryFolder folder;
     Result result = readFile(row.make(folder), 64);
@@ -115,7 +115,7 @@ TEST_P(LoaderRegularFile, ReadsOnlyBoundedRegularFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, LoaderRegularFile, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Loader, RegularFileTest, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -109,9 +109,9 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-class LoaderSharedObjectCheck : public testing::TestWithParam<Row> {};
+class SharedObjectCheckTest : public testing::TestWithParam<Row> {};
 
-TEST_P(LoaderSharedObjectCheck, PassesOnlyWholeObjectsOfThisProcess) {
+TEST_P(SharedObjectCheckTest, PassesOnlyWholeObjectsOfThisProcess) {
     const Row& row = GetParam();
     std::string good = realSharedObject();
     ASSERT_GT(good.size(), 8192u);
@@ -131,10 +131,10 @@ TEST_P(LoaderSharedObjectCheck, PassesOnlyWholeObjectsOfThisProcess) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, LoaderSharedObjectCheck, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Loader, SharedObjectCheckTest, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoaderSharedObjectCheckFiles, RefusesWhatIsNotARegularFile) {
+TEST(SharedObjectCheckFilesTest, RefusesWhatIsNotARegularFile) {
     TemporaryFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
     // (path, open flags) of descriptors that are not regular files

@@ -32,7 +32,7 @@ std::string call(tk::Object& o, const char* name) {
     return o.send(tk::sel(name)).stringValue();
 }
 
-TEST(MethodExchange, SwapsForOldAndNewObjectsAndSubclassesAndRestores) {
+TEST(ZU_MXTest, SwapsForOldAndNewObjectsAndSubclassesAndRestores) {
     auto before = tk::make<Swappee>();
     auto child = tk::make<SwappeeChild>();
     auto other = tk::make<Other>();
@@ -60,7 +60,7 @@ TEST(MethodExchange, SwapsForOldAndNewObjectsAndSubclassesAndRestores) {
     EXPECT_EQ(call(*child, "suiteOp"), "suite");
 }
 
-TEST(MethodExchange, MissingOperationLeavesTheClassAsItWas) {
+TEST(ZU_MXTest, MissingOperationLeavesTheClassAsItWas) {
     tk::Class* cls = Swappee::staticClass();
     std::size_t lists = cls->methodLists().size();
     ZU_MX::XIM2(cls, tk::sel("platformOp"), tk::sel("noSuchOp"));
@@ -71,7 +71,7 @@ TEST(MethodExchange, MissingOperationLeavesTheClassAsItWas) {
     EXPECT_EQ(call(*o, "suiteOp"), "suite");
 }
 
-TEST(MethodExchange, ClassOperationsAndTheDynamicForm) {
+TEST(ZU_MXTest, ClassOperationsAndTheDynamicForm) {
     ZU_MX::install();
     tk::Class* cls = Swappee::staticClass();
     ZU_MX::XCM2(cls, tk::sel("classA"), tk::sel("classB"));

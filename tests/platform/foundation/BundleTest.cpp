@@ -132,7 +132,7 @@ TEST(BundleTest, HostileInfoPlistsGiveAnEmptyDictionary) {
 
 // gettext picks the catalogue from the locale and LANGUAGE; the test sets both and puts them
 // back, together with the suite bundle.
-class LocalizedStringTest : public ::testing::Test {
+class BundleLocalizedStringTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!haveMsgfmt()) {
@@ -162,7 +162,7 @@ protected:
     bool hadLanguage_ = false;
 };
 
-TEST_F(LocalizedStringTest, TranslatesKnownKeysAndShowsOthersAsTheyAre) {
+TEST_F(BundleLocalizedStringTest, TranslatesKnownKeysAndShowsOthersAsTheyAre) {
     tk::FileManager::defaultManager().createDirectory(folder_ / "One");
     std::shared_ptr<Bundle> bundle = Bundle::bundleWithPath(makeBundle(folder_, "One", true));
     ASSERT_TRUE(bundle);
@@ -178,7 +178,7 @@ TEST_F(LocalizedStringTest, TranslatesKnownKeysAndShowsOthersAsTheyAre) {
 
 // Text domains are process wide: two copies of the same bundle in different places, one
 // with a catalogue and one without, each answer from their own folder.
-TEST_F(LocalizedStringTest, CopiesOfABundleUseTheirOwnCatalogues) {
+TEST_F(BundleLocalizedStringTest, CopiesOfABundleUseTheirOwnCatalogues) {
     auto& files = tk::FileManager::defaultManager();
     files.createDirectory(folder_ / "With");
     files.createDirectory(folder_ / "Without");

@@ -36,7 +36,7 @@ void setModificationTime(const std::string& path, std::int64_t seconds, long nan
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, flags), 0) << path;
 }
 
-TEST(PathComponentsTest, AppendJoinsWithOneSlash) {
+TEST(FileManagerPathComponentsTest, AppendJoinsWithOneSlash) {
     struct Case {
         const char* base;
         const char* component;
@@ -63,7 +63,7 @@ TEST(PathComponentsTest, AppendJoinsWithOneSlash) {
     }
 }
 
-TEST(PathComponentsTest, LastAndDeletingLastComponent) {
+TEST(FileManagerPathComponentsTest, LastAndDeletingLastComponent) {
     struct Case {
         const char* path;
         const char* last;
@@ -87,7 +87,7 @@ TEST(PathComponentsTest, LastAndDeletingLastComponent) {
     }
 }
 
-TEST(HomeDirectoryTest, HomeVariableFirstThenPasswordDatabase) {
+TEST(FileManagerHomeDirectoryTest, HomeVariableFirstThenPasswordDatabase) {
     const char* saved = std::getenv("HOME");
     std::string old = saved ? saved : "";
     ::setenv("HOME", "/home/somebody", 1);

@@ -149,7 +149,7 @@ TEST(SafeWriteTest, TemporaryFileNamesCarryTheirWriter) {
     }
 }
 
-TEST(FileLockTest, OneHolderAtATimeAndNoWaitPastTheBound) {
+TEST(SafeWriteFileLockTest, OneHolderAtATimeAndNoWaitPastTheBound) {
     TemporaryFolder folder;
     const std::string path = folder / ".lock";
     std::string error;

@@ -120,7 +120,7 @@ std::string gzipOfZeros(std::size_t count) {
     return out;
 }
 
-class URLLoadAsyncTest : public tktest::HeadlessTest {
+class URLLoadingAsyncTest : public tktest::HeadlessTest {
 protected:
     // Starts a load and runs the main loop until its completion ran (the loop waits for the
     // thread in real time, the virtual clock following); answers the result.
@@ -146,7 +146,7 @@ protected:
     LoopbackHttpServer server_;
 };
 
-TEST_F(URLLoadAsyncTest, AnswersOnTheMainLoopWithinTheLimits) {
+TEST_F(URLLoadingAsyncTest, AnswersOnTheMainLoopWithinTheLimits) {
     std::string bomb = gzipOfZeros(256u << 20);  // 256 MB of zeros in about 250 KB
     ASSERT_LT(bomb.size(), 512u * 1024);
     server_.serve("/ok", 200, "the body");
@@ -200,7 +200,7 @@ TEST_F(URLLoadAsyncTest, AnswersOnTheMainLoopWithinTheLimits) {
     }
 }
 
-TEST_F(URLLoadAsyncTest, TheMainLoopKeepsTurningWhileAServerHangs) {
+TEST_F(URLLoadingAsyncTest, TheMainLoopKeepsTurningWhileAServerHangs) {
     server_.stall("/stalled");
     std::optional<tk::URLLoadResult> answer;
     int ticksBefore = 0;
@@ -220,7 +220,7 @@ TEST_F(URLLoadAsyncTest, TheMainLoopKeepsTurningWhileAServerHangs) {
     EXPECT_GT(now() - start, 0.4);
 }
 
-TEST_F(URLLoadAsyncTest, ACancelledLoadNeverAnswers) {
+TEST_F(URLLoadingAsyncTest, ACancelledLoadNeverAnswers) {
     server_.stall("/stalled");
     bool answered = false;
     auto handle = tk::loadURLAsync(server_.url("/stalled"), shortLimits(),

@@ -30,14 +30,14 @@ TK_DEFINE_CLASS(Derived, "TestDerived", Base, {
         "name", [](tk::Object&, tk::Sel, tk::Args) -> tk::Value { return tk::Value("Derived"); });
 })
 
-TEST(Selector, InterningMakesEqualNamesIdentical) {
+TEST(ObjectSelectorTest, InterningMakesEqualNamesIdentical) {
     EXPECT_EQ(tk::sel("copy:"), tk::Sel::named(std::string("co") + "py:"));
     EXPECT_NE(tk::sel("copy:"), tk::sel("copy"));
     EXPECT_TRUE(tk::sel("").isNull());
     EXPECT_EQ(tk::sel("").name(), "");
 }
 
-TEST(Runtime, MessagesFindTheNearestImplementation) {
+TEST(ObjectTest, MessagesFindTheNearestImplementation) {
     auto b = tk::make<Base>();
     auto d = tk::make<Derived>();
     d->tag = "derived";
@@ -50,7 +50,7 @@ TEST(Runtime, MessagesFindTheNearestImplementation) {
     EXPECT_EQ(tk::Class::named("TestDerived"), Derived::staticClass());
 }
 
-TEST(Runtime, UnknownSelectorIsLoggedAndAnswersNil) {
+TEST(ObjectTest, UnknownSelectorIsLoggedAndAnswersNil) {
     std::string logged;
     tk::setLogSink([&](const std::string& m) { logged = m; });
     auto b = tk::make<Base>();
@@ -60,7 +60,7 @@ TEST(Runtime, UnknownSelectorIsLoggedAndAnswersNil) {
     EXPECT_NE(logged.find("TestBase fly:"), std::string::npos);
 }
 
-TEST(Runtime, AddedListGoesFirstAndEmptiesCaches) {
+TEST(ObjectTest, AddedListGoesFirstAndEmptiesCaches) {
     auto d = tk::make<Derived>();
     ASSERT_EQ(d->send(tk::sel("greet:"), {tk::Value("x")}).stringValue(),
               "hello x from base");  // fills the cache
@@ -73,7 +73,7 @@ TEST(Runtime, AddedListGoesFirstAndEmptiesCaches) {
     EXPECT_EQ(late->send(tk::sel("greet:"), {tk::Value("x")}).stringValue(), "two");
 }
 
-TEST(Runtime, ClassOperationsLiveOnTheMetaclass) {
+TEST(ObjectTest, ClassOperationsLiveOnTheMetaclass) {
     tk::Class* cls = tk::Class::define("TestWithClassOps", tk::Object::staticClass());
     cls->addClassMethod("make", [](tk::Object& self, tk::Sel, tk::Args) -> tk::Value {
         return tk::Value(static_cast<tk::Class&>(self).name());
@@ -83,7 +83,7 @@ TEST(Runtime, ClassOperationsLiveOnTheMetaclass) {
     EXPECT_FALSE(tk::make<Base>()->respondsToSelector(tk::sel("make")));
 }
 
-TEST(Value, ConversionsAreNeutralForWrongTypes) {
+TEST(ObjectValueTest, ConversionsAreNeutralForWrongTypes) {
     struct Case {
         tk::Value v;
         std::int64_t i;

@@ -88,9 +88,9 @@ struct RedCell : tk::Cell {
     }
 };
 
-class CustomCellTest : public tktest::TableTest {};
+class CellCustomTest : public tktest::TableTest {};
 
-TEST_F(CustomCellTest, ACustomCellDrawsEachRowIntoTheWindowBitmapAndIsNotEditedAsText) {
+TEST_F(CellCustomTest, ACustomCellDrawsEachRowIntoTheWindowBitmapAndIsNotEditedAsText) {
     auto column = table_->tableColumnWithIdentifier("flag");
     column->setDataCell(tk::make<RedCell>());
     source_->flags = {0, 1, 0, 1, 0};

@@ -43,7 +43,7 @@ protected:
     tk::WindowPtr window_;
 };
 
-TEST(BezierPath, BoundsAreThoseOfThePointsNotOfTheStroke) {
+TEST(DrawingBezierPathTest, BoundsAreThoseOfThePointsNotOfTheStroke) {
     struct Case {
         const char* name;
         std::vector<tk::Point> points;
@@ -66,7 +66,7 @@ TEST(BezierPath, BoundsAreThoseOfThePointsNotOfTheStroke) {
     }
 }
 
-TEST(BezierPath, LineWithoutCurrentPointStartsThePathAndRemoveKeepsAttributes) {
+TEST(DrawingBezierPathTest, LineWithoutCurrentPointStartsThePathAndRemoveKeepsAttributes) {
     tk::BezierPath path;
     path.lineToPoint({1, 2});
     ASSERT_EQ(path.elementCount(), 1);

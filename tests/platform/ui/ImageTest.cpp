@@ -120,7 +120,7 @@ TEST(ImageTest, RgbaBytesFollowThePixelsRowByRow) {
     EXPECT_EQ(bytes, want);
 }
 
-TEST(CursorTest, KeepsItsImageAndHotSpot) {
+TEST(ImageCursorTest, KeepsItsImageAndHotSpot) {
     auto image = sample();
     auto cursor = tk::make<tk::Cursor>(image, tk::Point{1, 0});
     EXPECT_EQ(cursor->image(), image);

@@ -41,7 +41,7 @@ struct Case {
     std::vector<Rect> childFrames;  // of the root's children, in order
 };
 
-TEST(InterfaceLayout, ContainersSizeAndPlaceTheirChildren) {
+TEST(InterfaceLayoutTest, ContainersSizeAndPlaceTheirChildren) {
     const std::vector<Case> cases = {
         {"a vertical box stacks from the top at full width and natural height",
          [](Nodes& n) -> LayoutNode& {
@@ -97,7 +97,7 @@ TEST(InterfaceLayout, ContainersSizeAndPlaceTheirChildren) {
     }
 }
 
-TEST(InterfaceLayout, AGridSharesItsWidthAmongColumnsAndSpansCells) {
+TEST(InterfaceLayoutTest, AGridSharesItsWidthAmongColumnsAndSpansCells) {
     Nodes n;
     LayoutNode& label = n.leaf(60, 17);
     LayoutNode& entry = n.leaf(172, 24);
@@ -117,7 +117,7 @@ TEST(InterfaceLayout, AGridSharesItsWidthAmongColumnsAndSpansCells) {
     EXPECT_EQ(wide.frame, makeRect(2, 42, 210, 28));
 }
 
-TEST(InterfaceLayout, RequestsReplaceTheNaturalSizeAndNestedBoxesAddUp) {
+TEST(InterfaceLayoutTest, RequestsReplaceTheNaturalSizeAndNestedBoxesAddUp) {
     Nodes n;
     LayoutNode& icon = n.leaf(100, 24);
     icon.heightRequest = 64;
@@ -135,7 +135,7 @@ TEST(InterfaceLayout, RequestsReplaceTheNaturalSizeAndNestedBoxesAddUp) {
     EXPECT_EQ(ok.frame, makeRect(86, 0, 90, 28));
 }
 
-TEST(InterfaceLayout, AnAreaTooSmallNeverGivesNegativeSizes) {
+TEST(InterfaceLayoutTest, AnAreaTooSmallNeverGivesNegativeSizes) {
     Nodes n;
     LayoutNode& child = n.leaf(10, 10);
     LayoutNode& box = n.container(Arrangement::Fill, {&child}, 20);
@@ -147,7 +147,7 @@ TEST(InterfaceLayout, AnAreaTooSmallNeverGivesNegativeSizes) {
 
 namespace {
 
-TEST(InterfaceLayout, ExtraRoomGoesToExpandingChildrenAndPaddingSurroundsAChild) {
+TEST(InterfaceLayoutTest, ExtraRoomGoesToExpandingChildrenAndPaddingSurroundsAChild) {
     struct Case {
         const char* name;
         Arrangement arrangement;

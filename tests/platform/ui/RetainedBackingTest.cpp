@@ -164,7 +164,7 @@ TEST_F(RetainedBackingTest, AFrameOffThePixelGridDrawsTheWholeWindow) {
     EXPECT_EQ(pixel(5, 5), kRed);
 }
 
-TEST(BezierPathTail, FirstElementReachingARectangle) {
+TEST(RetainedBackingBezierPathTailTest, FirstElementReachingARectangle) {
     struct Case {
         const char* name;
         std::vector<tk::Point> points;
@@ -207,7 +207,7 @@ TEST(BezierPathTail, FirstElementReachingARectangle) {
     }
 }
 
-TEST(BezierPathTail, LengthsAreMeasuredOnCairosGridAndRestartWithEachSubpath) {
+TEST(RetainedBackingBezierPathTailTest, LengthsAreMeasuredOnCairosGridAndRestartWithEachSubpath) {
     tk::BezierPath path;
     path.moveToPoint({0, 0});
     path.lineToPoint({3, 4});

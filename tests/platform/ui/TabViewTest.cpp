@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(TabView, ShowsOnlyTheSelectedPage) {
+TEST(TabViewTest, ShowsOnlyTheSelectedPage) {
     auto tabs = tk::make<tk::TabView>(tk::makeRect(0, 0, 100, 100));
     EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), -1);
     std::vector<std::shared_ptr<tk::View>> pages;

@@ -13,12 +13,13 @@
 
 namespace {
 
-using tktest::TableTest;
+// The table fixture of every table test, under this file's name.
+class TableViewTest : public tktest::TableTest {};
 using Rows = std::vector<int>;
 
 // ------------------------------------------------------------------ selection
 
-TEST_F(TableTest, ClicksAndArrowsSelectRowsAndTellTheDelegateOncePerChange) {
+TEST_F(TableViewTest, ClicksAndArrowsSelectRowsAndTellTheDelegateOncePerChange) {
     struct Case {
         const char* name;
         bool multiple;
@@ -77,7 +78,7 @@ TEST_F(TableTest, ClicksAndArrowsSelectRowsAndTellTheDelegateOncePerChange) {
     }
 }
 
-TEST_F(TableTest, ProgramSelectionKeepsToTheRowsThatExist) {
+TEST_F(TableViewTest, ProgramSelectionKeepsToTheRowsThatExist) {
     table_->selectRow(1, tk::SelectionExtension::Replace);
     table_->selectRow(3, tk::SelectionExtension::Extend);
     table_->selectRow(9, tk::SelectionExtension::Extend);  // out of range: ignored
@@ -102,7 +103,7 @@ TEST_F(TableTest, ProgramSelectionKeepsToTheRowsThatExist) {
     EXPECT_EQ(table_->rowScrolledToVisible(), 1);
 }
 
-TEST_F(TableTest, ADataSourceThatAnswersNonsenseShowsNoRows) {
+TEST_F(TableViewTest, ADataSourceThatAnswersNonsenseShowsNoRows) {
     auto bad = tktest::makeRecorder("TableTestBadSource", {"numberOfRowsInTableView:"});
     bad->answer = tk::Value(-3);
     table_->setDataSource(bad);
@@ -118,7 +119,7 @@ TEST_F(TableTest, ADataSourceThatAnswersNonsenseShowsNoRows) {
 
 // ------------------------------------------------------------------ editing
 
-TEST_F(TableTest, EditingByDoubleClickOrReturnHandsTheTextToTheDataSource) {
+TEST_F(TableViewTest, EditingByDoubleClickOrReturnHandsTheTextToTheDataSource) {
     struct Case {
         const char* name;
         bool byReturn;
@@ -161,7 +162,7 @@ TEST_F(TableTest, EditingByDoubleClickOrReturnHandsTheTextToTheDataSource) {
     }
 }
 
-TEST_F(TableTest, ColumnsOrCellsThatAreNotEditableAreNotEdited) {
+TEST_F(TableViewTest, ColumnsOrCellsThatAreNotEditableAreNotEdited) {
     table_->tableColumnWithIdentifier("name")->setEditable(false);
     table_->editColumn(0, 1, nullptr, true);
     EXPECT_EQ(table_->editedRow(), -1);
@@ -175,7 +176,7 @@ TEST_F(TableTest, ColumnsOrCellsThatAreNotEditableAreNotEdited) {
     EXPECT_EQ(table_->editedRow(), -1);
 }
 
-TEST_F(TableTest, AnEditWhoseRowWentAwayIsDroppedNotAppliedToAnotherRow) {
+TEST_F(TableViewTest, AnEditWhoseRowWentAwayIsDroppedNotAppliedToAnotherRow) {
     table_->editColumn(0, 4, nullptr, true);
     ASSERT_EQ(table_->editedRow(), 4);
     source_->names.resize(3);
@@ -189,7 +190,7 @@ TEST_F(TableTest, AnEditWhoseRowWentAwayIsDroppedNotAppliedToAnotherRow) {
     EXPECT_TRUE(loggedContains("outside the table"));
 }
 
-TEST_F(TableTest, ADoubleClickOnAColumnThatIsNotEditedSendsTheDoubleAction) {
+TEST_F(TableViewTest, ADoubleClickOnAColumnThatIsNotEditedSendsTheDoubleAction) {
     auto target = tktest::makeRecorder("TableTestDoubleTarget", {"open:"});
     table_->setTarget(target);
     table_->setDoubleAction(tk::sel("open:"));
@@ -204,7 +205,7 @@ TEST_F(TableTest, ADoubleClickOnAColumnThatIsNotEditedSendsTheDoubleAction) {
 
 // ------------------------------------------------------------------ cells in the table
 
-TEST_F(TableTest, AClickOnACheckBoxCellTogglesTheRowsValue) {
+TEST_F(TableViewTest, AClickOnACheckBoxCellTogglesTheRowsValue) {
     click(1, 2);
     settle();
     EXPECT_EQ(source_->flags, (Rows{0, 0, 1, 0, 0}));
@@ -221,7 +222,7 @@ TEST_F(TableTest, AClickOnACheckBoxCellTogglesTheRowsValue) {
     EXPECT_EQ(table_->selectedRow(), 4);
 }
 
-TEST_F(TableTest, APullDownCellSendsTheChosenItemsActionAndHandsItsValueToTheDataSource) {
+TEST_F(TableViewTest, APullDownCellSendsTheChosenItemsActionAndHandsItsValueToTheDataSource) {
     auto menuTarget = tktest::makeRecorder("TableTestMenuTarget", {"picked:"});
     auto cell = tk::make<tk::PopUpButtonCell>("", true);
     auto edit = tk::Menu::create("Edit");
@@ -284,7 +285,7 @@ struct HookTable : tk::TableView {
     void setDrawsGrid(bool) override { heard.push_back("setDrawsGrid"); }
 };
 
-TEST_F(TableTest, ScriptedInputReachesTheHooksASubclassOverrides) {
+TEST_F(TableViewTest, ScriptedInputReachesTheHooksASubclassOverrides) {
     auto hooks = tk::make<HookTable>(table_->frame());
     auto columns = table_->tableColumns();
     for (const auto& c : columns) {
@@ -364,7 +365,7 @@ TEST_F(TableTest, ScriptedInputReachesTheHooksASubclassOverrides) {
     EXPECT_FALSE(hooks->drawsGrid());
 }
 
-TEST_F(TableTest, WithANativeWidgetTheBaseKeyDownLeavesTheKeyToTheWidget) {
+TEST_F(TableViewTest, WithANativeWidgetTheBaseKeyDownLeavesTheKeyToTheWidget) {
     // A backend showing the table natively lets GTK move the selection: the base keyDown
     // only says so, once per key.
     table_->selectRow(1, tk::SelectionExtension::Replace);
@@ -382,7 +383,7 @@ TEST_F(TableTest, WithANativeWidgetTheBaseKeyDownLeavesTheKeyToTheWidget) {
     EXPECT_FALSE(table_->takeKeyForNativeWidget());
 }
 
-TEST_F(TableTest, KeysGoToTheTableOnlyWhileItHasTheKeyboard) {
+TEST_F(TableViewTest, KeysGoToTheTableOnlyWhileItHasTheKeyboard) {
     auto other = tk::make<tk::TableView>(tk::makeRect(330, 40, 60, 60));
     window_->contentView()->addSubview(other);
     click(0, 1);
@@ -399,7 +400,7 @@ TEST_F(TableTest, KeysGoToTheTableOnlyWhileItHasTheKeyboard) {
 
 // ------------------------------------------------------------------ row dragging
 
-TEST_F(TableTest, DraggingRowsWithinTheTableMovesThemThroughThePasteboard) {
+TEST_F(TableViewTest, DraggingRowsWithinTheTableMovesThemThroughThePasteboard) {
     table_->registerForDraggedTypes({"TableTestRowsType"});
     // B and D selected, B pressed and dragged into the gap above E.
     click(0, 1);
@@ -428,7 +429,7 @@ TEST_F(TableTest, DraggingRowsWithinTheTableMovesThemThroughThePasteboard) {
     EXPECT_EQ(table_->currentDrag(), nullptr);
 }
 
-TEST_F(TableTest, ADropOntoARowIsProposedInTheMiddleOfTheRowAndRefusedByThisSource) {
+TEST_F(TableViewTest, ADropOntoARowIsProposedInTheMiddleOfTheRowAndRefusedByThisSource) {
     table_->registerForDraggedTypes({"TableTestRowsType"});
     click(0, 0);
     settle();
@@ -446,7 +447,7 @@ TEST_F(TableTest, ADropOntoARowIsProposedInTheMiddleOfTheRowAndRefusedByThisSour
     EXPECT_EQ(source_->names, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
 }
 
-TEST_F(TableTest, DragsThatDidNotStartInThisTableAreRefusedBeforeTheDataSourceIsAsked) {
+TEST_F(TableViewTest, DragsThatDidNotStartInThisTableAreRefusedBeforeTheDataSourceIsAsked) {
     table_->registerForDraggedTypes({"TableTestRowsType"});
     auto otherTable = tk::make<tk::TableView>(tk::makeRect(0, 0, 10, 10));
     auto otherSource = tktest::RowsSource::create({"X", "Y"});
@@ -502,7 +503,7 @@ TEST_F(TableTest, DragsThatDidNotStartInThisTableAreRefusedBeforeTheDataSourceIs
     EXPECT_EQ(source_->names, (std::vector<std::string>{"E", "A", "B", "C", "D"}));
 }
 
-TEST_F(TableTest, ATableNotRegisteredForRowDragsOrADeclinedWriteStartsNoDrag) {
+TEST_F(TableViewTest, ATableNotRegisteredForRowDragsOrADeclinedWriteStartsNoDrag) {
     EXPECT_EQ(table_->beginDraggingRows({0}), nullptr);
     table_->registerForDraggedTypes({"TableTestRowsType"});
     source_->writeAnswer = false;
@@ -513,7 +514,7 @@ TEST_F(TableTest, ATableNotRegisteredForRowDragsOrADeclinedWriteStartsNoDrag) {
 
 // ------------------------------------------------------------------ drawing
 
-TEST_F(TableTest, SelectedRowsAndGridLinesShowInTheWindowsBitmap) {
+TEST_F(TableViewTest, SelectedRowsAndGridLinesShowInTheWindowsBitmap) {
     table_->selectRow(1, tk::SelectionExtension::Replace);
     window_->display();
     auto* surface = tk::HeadlessWindowSurface::of(*window_);
