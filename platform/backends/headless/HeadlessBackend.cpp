@@ -212,7 +212,7 @@ std::shared_ptr<MenuItem> HeadlessBackend::popUpMenu(const std::shared_ptr<Menu>
         }
         current = found->submenu();
         if (current) {
-            current->update();  // opened: a lazily filled submenu fills itself now
+            current->fillIfNeeded();  // opened: a lazily filled submenu fills itself now
         }
         first = 0;
         start = slash + 1;
