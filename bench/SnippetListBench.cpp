@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bundle/MiraboMenuGroups.h"
 #include "bundle/MiraboSettings.h"
 #include "bundle/MiraboTextSnippets.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -21,6 +22,12 @@
 namespace {
 
 constexpr int FixedItems = 2;
+
+// The items a list of `count` entries puts into the menu itself: its entries, or its groups.
+int shownItems(int count) {
+    auto groups = MiraboMenuGroups::groupsFor(static_cast<std::size_t>(count));
+    return groups.empty() ? count : static_cast<int>(groups.size());
+}
 
 // A headless host whose HOME is a folder of its own, with a snippets menu as the interface
 // file gives it and `count` definitions in the host's snippets file.
@@ -64,20 +71,34 @@ struct SnippetHost {
     std::shared_ptr<MiraboTextSnippets> snippets;
 };
 
-// The menu rebuilt from 10,000 definitions: every entry removed and added again, each change
-// announced to the suite.
+// The menu rebuilt from 10,000 definitions: every item removed and added again (a long list's
+// groups, filled only when opened), each change announced to the suite.
 void BM_SnippetsMenuRebuild(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SnippetHost host(count);
     for (auto _ : state) {
         host.snippets->activateSettings();
     }
-    if (host.menu->numberOfItems() != FixedItems + count) {
-        state.SkipWithError("the menu does not list every definition");
+    if (host.menu->numberOfItems() != FixedItems + shownItems(count)) {
+        state.SkipWithError("the menu does not show every definition");
     }
     state.counters["entries"] = count;
 }
-BENCHMARK(BM_SnippetsMenuRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnippetsMenuRebuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Opening a group of a freshly rebuilt list of 10,000: its hundred entries are made.
+void BM_SnippetsGroupFirstOpened(benchmark::State& state) {
+    SnippetHost host(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.snippets->activateSettings();
+        tk::MenuPtr group = host.menu->itemAtIndex(FixedItems)->submenu();
+        state.ResumeTiming();
+        group->update();
+    }
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SnippetsGroupFirstOpened)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // For contrast: the entries taken out one at a time from the front, as the menu was emptied
 // before it could remove a range (each removal moves every entry after it).
@@ -130,8 +151,8 @@ void BM_SnippetsActivation_GlobalFileChanged(benchmark::State& state) {
         state.ResumeTiming();
         host.snippets->checkGlobals();
     }
-    if (host.menu->numberOfItems() != FixedItems + total) {
-        state.SkipWithError("the menu does not list every global definition");
+    if (host.menu->numberOfItems() != FixedItems + shownItems(total)) {
+        state.SkipWithError("the menu does not show every global definition");
     }
     state.counters["entries"] = count;
 }

@@ -6,7 +6,10 @@ host as the other application. Each round gives the focus to the other host, the
 global file left as it was ("unchanged") or saved again with one more entry ("one added"),
 back to mousepad, and reads from a probe module (bench/stall.c) the longest time its main loop
 stood still and the processor time it used around the activation. The two kinds of rounds
-alternate in the same run. Prints the medians.
+alternate in the same run. After each "one added" round (the list was just rebuilt, so no
+group of it is filled) it also opens the first group of the list with the keyboard as a user
+would (the keys found in the menus the menu-dump module reads), and reads what that first
+opening cost. Prints the medians.
 
     bench/activation.py [--build BUILD_DIR] [--rounds N] [--snippets N]
 
@@ -23,6 +26,9 @@ import time
 
 from bench_support import ROOT, Built, homes_with_and_without_suite
 from harness import Session  # bench_support puts the end-to-end helpers on the path
+from suite_helpers import menu_keys, menubar_menus
+
+DASH = " \u2013 "
 
 GOAL_MS = 20.0
 
@@ -46,6 +52,68 @@ def read_probe(app):
     return int(fields[2]) / 1000.0, int(fields[4]) / 1000.0
 
 
+def menu_tree(app):
+    """The host's first menubar, read by the menu-dump module, as the accessibility tree's
+    shape that menu_keys walks: every item sensitive and visible, as the suite's are."""
+    menus = next(iter(app.menus().values()), {})
+
+    def menu(path, title):
+        children = []
+        for name in menus.get(path, []):
+            if name == "---":
+                children.append({"name": "", "role": "separator", "sensitive": False,
+                                 "visible": True, "children": []})
+                continue
+            below = f"{path}/{name}" if path else name
+            node = menu(below, name) if below in menus else None
+            children.append(node or {"name": name, "role": "menu item", "sensitive": True,
+                                     "visible": True, "children": []})
+        return {"name": title, "role": "menu", "sensitive": True, "visible": True,
+                "children": children}
+    bar = menu("", "")
+    bar["role"] = "menu bar"
+    return {"name": "", "role": "application", "children": [bar]}
+
+
+def first_group_path(tree):
+    """The titles from the menubar down to the first group of the Text Snippets menu."""
+    def walk(menu, trail):
+        for child in menu.get("children", []):
+            here = trail + [child["name"]]
+            if child["role"] == "menu" and DASH in child["name"] and \
+                    trail[-1] == "Text Snippets":
+                return here
+            found = walk(child, here)
+            if found:
+                return found
+        return None
+    for menu in menubar_menus(tree):
+        found = walk(menu, [menu["name"]])
+        if found:
+            return found
+    return None
+
+
+def open_first_group(session, host, window):
+    """Opens the list's first group by the keyboard, as a user does; answers (longest stall
+    ms, processor ms) of the opening, then closes the menus again. None when the menu shows no
+    groups (a build that lists every entry in the menu itself)."""
+    tree = menu_tree(host)
+    path = first_group_path(tree)
+    if path is None:
+        return None
+    keys = menu_keys(tree, path)[:-1]
+    session.focus(window)
+    session.key(*keys)
+    time.sleep(0.5)  # the menus down to the group are open and drawn
+    read_probe(host)
+    session.key("Right")
+    time.sleep(1.0)
+    cost = read_probe(host)
+    session.key(*["Escape"] * (len(path) + 1))
+    return cost
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -61,7 +129,8 @@ def main():
         count = args.snippets
         write_globals(home, count)
         env = {"HOME": home}
-        host = session.start(["mousepad"], "mousepad", modules=[probe, built.loader],
+        menu_dump = os.path.join(built.build, "tests", "e2e", "menu-dump.so")
+        host = session.start(["mousepad"], "mousepad", modules=[probe, built.loader, menu_dump],
                              extra_env=env)
         host.expect("stderr", r"^STALL-PROBE ready", timeout=600)
         host_window = session.wait_window("Mousepad$", host, timeout=600)
@@ -69,6 +138,8 @@ def main():
         other_window = session.wait_window("^Sample Host$", other)
         time.sleep(2.0)
         results = {"unchanged": [], "one added": []}
+        opened = []
+        groups_shown = args.snippets > 100
         for _ in range(args.rounds):
             for kind in results:
                 session.focus(other_window)
@@ -80,6 +151,11 @@ def main():
                 session.focus(host_window)
                 time.sleep(1.0)
                 results[kind].append(read_probe(host))
+                if kind == "one added" and groups_shown:
+                    cost = open_first_group(session, host, host_window)
+                    groups_shown = cost is not None
+                    if cost is not None:
+                        opened.append(cost)
         print(f"mousepad, global snippets file of {args.snippets} entries "
               f"({args.rounds} rounds each, medians)")
         for kind, rows in results.items():
@@ -87,6 +163,10 @@ def main():
             cpu = statistics.median(r[1] for r in rows)
             print(f"  activation, file {kind:10} longest main-loop stall {stall:8.1f} ms   "
                   f"processor in the second around it {cpu:8.1f} ms")
+        if opened:
+            print(f"  first opening of a group (fills it)  longest main-loop stall "
+                  f"{statistics.median(r[0] for r in opened):8.1f} ms   processor in the "
+                  f"second around it {statistics.median(r[1] for r in opened):8.1f} ms")
         stall = statistics.median(r[0] for r in results["one added"])
         print(f"  goal: under {GOAL_MS:g} ms for the activation after a change  "
               f"{'ok' if stall < GOAL_MS else 'OVER GOAL'}")

@@ -314,12 +314,31 @@ tk::MenuItemPtr MiraboCommon::findMenuItem(const MiraboSetting& setting) {
     // An empty selector string gives the null selector: the action of items without one.
     const tk::Sel selector = tk::Sel::named(setting.selector());
     tk::MenuPtr mainMenu = tk::App().mainMenu();
-    if (mainMenu) {
-        if (tk::MenuItemPtr exact = findSelector(selector, *mainMenu, path)) {
+    if (!mainMenu) {
+        return nullptr;
+    }
+    skippedLazyMenus_ = false;
+    if (tk::MenuItemPtr exact = findSelector(selector, *mainMenu, path)) {
+        return exact;
+    }
+    if (skippedLazyMenus_ && weakMatchUnique_ && !weakMatch_.expired()) {
+        // The one item found by its action alone is the only one only if the menus not filled
+        // yet hold none: they are filled and searched too (rare: the path named nothing).
+        weakMatch_.reset();
+        fillingLazyMenus_ = true;
+        tk::MenuItemPtr exact = findSelector(selector, *mainMenu, path);
+        fillingLazyMenus_ = false;
+        if (exact) {
             return exact;
         }
     }
     return weakMatchUnique_ ? weakMatch_.lock() : nullptr;
+}
+
+bool MiraboCommon::mayHoldPath(const tk::Menu& menu, const std::string& path) {
+    std::string prefix = MiraboUtils::menuPathFor(menu);
+    return prefix.empty() ||
+           (path.size() > prefix.size() && path.starts_with(prefix) && path[prefix.size()] == '/');
 }
 
 tk::MenuItemPtr MiraboCommon::findSelector(tk::Sel selector, tk::Menu& menu,
@@ -332,6 +351,15 @@ tk::MenuItemPtr MiraboCommon::findSelector(tk::Sel selector, tk::Menu& menu,
         }
         // A title that opens a submenu is never a result itself.
         if (const tk::MenuPtr& submenu = item->submenu()) {
+            if (submenu->awaitsFill()) {
+                // A lazily filled menu (a group of a long list) is filled only when the item
+                // could be in it.
+                if (!fillingLazyMenus_ && !mayHoldPath(*submenu, path)) {
+                    skippedLazyMenus_ = true;
+                    continue;
+                }
+                submenu->fillIfNeeded();
+            }
             if (tk::MenuItemPtr found = findSelector(selector, *submenu, path)) {
                 return found;
             }

@@ -91,8 +91,12 @@ public:
 
     // The host menu item that the definition names: the item whose path is exactly the
     // definition's path, else the one leaf item in all menus whose action is the
-    // definition's selector; null if neither exists.
+    // definition's selector; null if neither exists. Menus filled lazily (the groups of a
+    // long list) are filled on the way only where the path could lead, and all of them only
+    // when a match by action alone would otherwise be taken as the only one.
     virtual tk::MenuItemPtr findMenuItem(const MiraboSetting& setting);
+    // Whether an item of the menu can have the path: it starts with the menu's own path.
+    static bool mayHoldPath(const tk::Menu& menu, const std::string& path);
     // The recursive step of findMenuItem().
     virtual tk::MenuItemPtr findSelector(tk::Sel selector, tk::Menu& menu, const std::string& path);
     // The item's menu-item path. It always ends with the item's own title; the search
@@ -142,6 +146,9 @@ private:
     std::shared_ptr<MiraboCommonUI> ui_;
     std::weak_ptr<tk::MenuItem> weakMatch_;
     bool weakMatchUnique_ = true;
+    // The search passed a lazily filled menu without filling it; the search fills all.
+    bool skippedLazyMenus_ = false;
+    bool fillingLazyMenus_ = false;
     bool updatingMenu_ = false;
 };
 

@@ -81,13 +81,30 @@ tk::MenuPtr MiraboMenuSelectorCell::cloneMenu(const tk::Menu& hostMenu) {
     tk::MenuPtr copy = tk::Menu::create(hostMenu.title());
     // The copy enables its entries itself; nothing in the host decides about them.
     copy->setAutoenablesItems(false);
+    copy->setListGroup(hostMenu.isListGroup());
+    if (hostMenu.awaitsFill() || hostMenu.isListGroup()) {
+        // A group of a long list is copied when it is opened, after the host's group filled.
+        std::weak_ptr<tk::Object> weakHost = const_cast<tk::Menu&>(hostMenu).self();
+        copy->setLazyFill([weakHost](tk::Menu& filled) {
+            if (auto host = std::dynamic_pointer_cast<tk::Menu>(weakHost.lock())) {
+                host->fillIfNeeded();
+                copyItems(*host, filled);
+            }
+        });
+        return copy;
+    }
+    copyItems(hostMenu, *copy);
+    return copy;
+}
+
+void MiraboMenuSelectorCell::copyItems(const tk::Menu& hostMenu, tk::Menu& copy) {
     for (int i = 0; i < hostMenu.numberOfItems(); ++i) {
         tk::MenuItemPtr host = hostMenu.itemAtIndex(i);
         if (!host) {
             continue;
         }
         if (host->isSeparatorItem()) {
-            copy->addItem(tk::MenuItem::separatorItem());
+            copy.addItem(tk::MenuItem::separatorItem());
             continue;
         }
         auto entry = MiraboMenuItem::create(host->title(), kMenuItemSelected, "");
@@ -95,7 +112,7 @@ tk::MenuPtr MiraboMenuSelectorCell::cloneMenu(const tk::Menu& hostMenu) {
             // The application menu of many hosts has no title of its own.
             entry->setTitle(tk::App().processName());
         }
-        copy->addItem(entry);
+        copy.addItem(entry);
         entry->setRepresentedObject(tk::Value(tk::Id(host)));
         if (host->hasSubmenu()) {
             entry->setSubmenu(cloneMenu(*host->submenu()));
@@ -103,7 +120,6 @@ tk::MenuPtr MiraboMenuSelectorCell::cloneMenu(const tk::Menu& hostMenu) {
         entry->setTarget(entryTarget());
         entry->setEnabled(true);
     }
-    return copy;
 }
 
 void MiraboMenuSelectorCell::menuItemSelected(const std::shared_ptr<MiraboMenuItem>& entry) {

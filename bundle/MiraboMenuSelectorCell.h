@@ -36,6 +36,8 @@ public:
     // menu becomes the host's process name. Separators stay plain separators.
     // Example: host [ "" > [About], Edit > [Copy, -, Paste] ] gives
     // [ "<process name>" > [About], Edit > [Copy, -, Paste] ], every entry enabled.
+    // A group of a long list (and any menu the host fills lazily) is copied as a group
+    // filled lazily: opening the copy fills the host's group and copies it then.
     static tk::MenuPtr cloneMenu(const tk::Menu& hostMenu);
 
     // The action of every entry of a copy: records the entry as the latest choice.
@@ -44,6 +46,9 @@ public:
     static std::shared_ptr<MiraboMenuItem> selectedMenuItem();
     // The object that every entry of a copy targets; it answers "menuItemSelected:".
     static tk::Id entryTarget();
+
+    // The entries of the host menu appended to the copy.
+    static void copyItems(const tk::Menu& hostMenu, tk::Menu& copy);
 
     // The choice made in this cell's pull-down since the last use, handed out once: the
     // entry, or none (an empty value).

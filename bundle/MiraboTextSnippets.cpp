@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bundle/MiraboMenuGroups.h"
 #include "bundle/MiraboTextSnippetsUI.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
@@ -78,14 +79,22 @@ void MiraboTextSnippets::activateSettings() {
     if (!menu) {
         return;
     }
+    // The list as it is now: groups filled later show the definitions of this rebuild.
+    auto list = std::make_shared<const MiraboSettings::List>(*settings()->array());
+    auto entries = std::make_shared<MiraboMenuGroups::Entries>();
+    entries->count = list->size();
+    entries->title = [list](std::size_t i) { return (*list)[i]->trigger(); };
+    entries->make = [list, target = std::weak_ptr<tk::Object>(self())](std::size_t i) {
+        const MiraboSettingPtr& setting = (*list)[i];
+        tk::MenuItemPtr item = tk::MenuItem::create(setting->trigger(), perform, "");
+        item->setTarget(target.lock());
+        item->setRepresentedObject(tk::Value(setting));
+        return item;
+    };
     // One batch: the host's menus show the new list in one update, however long it is.
     tk::MenuChangeBatch batch(menu);
     menu->removeItemsFromIndex(FixedItems);
-    for (const auto& setting : *settings()->array()) {
-        tk::MenuItemPtr item = menu->addItem(setting->trigger(), perform, "");
-        item->setTarget(self());
-        item->setRepresentedObject(tk::Value(setting));
-    }
+    MiraboMenuGroups::append(*menu, entries);
 }
 
 unsigned MiraboTextSnippets::javaKeyCode(char16_t unit) {

@@ -7,7 +7,8 @@
 #include "platform/ui/Menu.h"
 
 // The text snippets component: its menu lists one entry per definition (titled by the
-// trigger) below the menu's two fixed items; choosing an entry inserts the definition's text.
+// trigger) below the menu's two fixed items, a long list in groups (MiraboMenuGroups);
+// choosing an entry inserts the definition's text.
 //
 // Each entry carries its definition as represented object, so two snippets of the same name
 // each insert their own text. The text goes to the host as key events made with the

@@ -22,17 +22,26 @@ void prepend(std::string& path, const std::string& title) {
 }  // namespace
 
 std::string MiraboUtils::menuItemPathFor(const tk::MenuItem& item) {
-    std::string path = item.title();
-    // Every menu on the way up contributes its title, except the topmost one (the menu
-    // bar), which has no menu above it.
     tk::MenuPtr menu = item.menu();
-    while (menu) {
-        tk::MenuPtr above = menu->supermenu();
-        if (!above) {
-            break;
+    std::string path = menu ? menuPathFor(*menu) : std::string();
+    if (item.title().empty()) {
+        return path;
+    }
+    return path.empty() ? item.title() : path + "/" + item.title();
+}
+
+std::string MiraboUtils::menuPathFor(const tk::Menu& start) {
+    std::string path;
+    // Every menu on the way up contributes its title, except list groups and the topmost
+    // menu (the menu bar), which has no menu above it.
+    tk::MenuPtr held;  // the menus above the start, alive while they are looked at
+    const tk::Menu* menu = &start;
+    for (tk::MenuPtr above = start.supermenu(); above; above = above->supermenu()) {
+        if (!menu->isListGroup()) {
+            prepend(path, menu->title());
         }
-        prepend(path, menu->title());
-        menu = std::move(above);
+        held = above;
+        menu = held.get();
     }
     return path;
 }

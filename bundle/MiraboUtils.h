@@ -21,5 +21,11 @@ public:
     // of "A" both give "A/B/C"), but the same item always gives the same path, which is all
     // that storing and comparing paths needs; stripping or escaping slashes would instead
     // break paths that users have already stored.
+    //
+    // A list group (tk::Menu::isListGroup) is presentation only and adds nothing: an entry of
+    // a long snippets list has the same path whether the list is shown in groups or not.
     static std::string menuItemPathFor(const tk::MenuItem& item);
+    // The path every item of the menu has in front of its own title ("" for the main menu
+    // and for a menu in no menu). Example: "Edit/Find" for the Find submenu of Edit.
+    static std::string menuPathFor(const tk::Menu& menu);
 };

@@ -192,7 +192,20 @@ void Menu::removeAllItems() {
     }
 }
 
+bool Menu::fillIfNeeded() {
+    if (!lazyFill_) {
+        return false;
+    }
+    std::function<void(Menu&)> fill = std::move(lazyFill_);
+    lazyFill_ = nullptr;
+    // Kept alive through the fill; a menu not held by anyone fills without a batch.
+    MenuChangeBatch batch(std::static_pointer_cast<Menu>(weak_from_this().lock()));
+    fill(*this);
+    return true;
+}
+
 void Menu::update() {
+    fillIfNeeded();
     if (peer_) {
         peer_->needsUpdate();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ enum class MenuRole { Ordinary, ViewContext };
 // instead made inside a batch (MenuChangeBatch): the menu and its notifications change as
 // always, but a peer that takes batches hears of the whole change once, when the outermost
 // batch ends, and can show it on screen with one update instead of one per item.
+//
+// A menu can also be filled lazily: it starts empty with a fill (setLazyFill) that makes its
+// items the first time they are needed, once, inside a batch. "Needed" is when the menu is
+// about to be shown (update(), a backend opening it) or when someone looking for items asks
+// for them (fillIfNeeded()); merely counting or walking the items does not fill it. A list
+// group is a submenu that only presents part of a long list of the menu above it: it is
+// presentation only, and whoever names items by their place in the menus looks through it.
 class Menu : public Object {
     TK_OBJECT(Menu)
 public:
@@ -65,6 +73,19 @@ public:
     void beginChanges();
     void endChanges();
     bool isBatchingChanges() const { return batchDepth_ > 0; }
+    // The lazy fill: kept until the first fillIfNeeded() (or update()) runs it; a new one
+    // replaces one still waiting, none removes it. Example: setLazyFill([](Menu& m) {
+    // m.addItem("Late", Sel(), ""); }); numberOfItems() == 0; fillIfNeeded() -> true and 1
+    // item; fillIfNeeded() again -> false.
+    void setLazyFill(std::function<void(Menu&)> fill) { lazyFill_ = std::move(fill); }
+    bool awaitsFill() const { return static_cast<bool>(lazyFill_); }
+    // Runs the waiting fill inside a batch of changes and answers true; nothing and false
+    // when none waits. The fill is taken before it runs, so it never runs twice, even when
+    // it asks for the menu's items itself.
+    bool fillIfNeeded();
+    // Whether the menu is a list group (see above).
+    bool isListGroup() const { return listGroup_; }
+    void setListGroup(bool group) { listGroup_ = group; }
     // The menu above this one: the one whose item holds this as its submenu.
     std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
     // The role given to this menu itself; Ordinary unless set. Whoever answers a menu as a
@@ -82,14 +103,14 @@ public:
     void setDelegate(const Id& delegate) { delegate_ = delegate; }
     bool autoenablesItems() const { return autoenables_; }
     void setAutoenablesItems(bool on) { autoenables_ = on; }
-    // Enables items by their targets' answers (auto-enabling), after asking the delegate
-    // and the backend to fill the menu.
+    // Enables items by their targets' answers (auto-enabling), after running a waiting lazy
+    // fill and asking the delegate and the backend to fill the menu.
     void update();
 
     // Dynamic: "performActionForItemAtIndex:".
     void performActionForItemAtIndex(int index);
-    // Looks for an enabled item with this key equivalent, here or in a submenu, and
-    // performs it.
+    // Looks for an enabled item with this key equivalent, here or in a submenu (each brought
+    // up to date first, which fills lazy ones), and performs it.
     bool performKeyEquivalent(const Event& event);
 
     MenuPeer* peer() const { return peer_.get(); }
@@ -114,6 +135,8 @@ private:
     std::unique_ptr<MenuPeer> peer_;
     int batchDepth_ = 0;
     std::vector<MenuItemPtr> batchRemoved_;  // alive until the peer heard of the batch
+    std::function<void(Menu&)> lazyFill_;
+    bool listGroup_ = false;
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

@@ -83,18 +83,28 @@ void removeRow(GMenu* container, GMenuModel* link, const std::string& action) {
     }
 }
 
-OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(&item) {
+namespace {
+
+// Where an action of the suite's rows goes: into the application's actions when the host has
+// a GtkApplication (its menus resolve "app." everywhere), else into the suite's group on every
+// window. The kind names it ("item", "open"); the number makes it unique.
+GActionMap* placeOwnAction(const char* kind, std::string& name, std::string& detailed) {
     static unsigned next = 0;
     std::string number = std::to_string(++next);
     if (GtkApplication* application = hostApplication()) {
-        actionName_ = std::string(OwnApplicationActionPrefix).substr(4) + "item" + number;
-        detailed_ = "app." + actionName_;
-        actions_ = G_ACTION_MAP(g_object_ref(application));
-    } else {
-        actionName_ = "item" + number;
-        detailed_ = std::string(OwnActionPrefix) + "." + actionName_;
-        actions_ = G_ACTION_MAP(g_object_ref(ownActions()));
+        name = std::string(OwnApplicationActionPrefix).substr(4) + kind + number;
+        detailed = "app." + name;
+        return G_ACTION_MAP(g_object_ref(application));
     }
+    name = kind + number;
+    detailed = std::string(OwnActionPrefix) + "." + name;
+    return G_ACTION_MAP(g_object_ref(ownActions()));
+}
+
+}  // namespace
+
+OwnModelItemPeer::OwnModelItemPeer(MenuItem& item) : item_(&item) {
+    actions_ = placeOwnAction("item", actionName_, detailed_);
     action_ = g_simple_action_new(actionName_.c_str(), nullptr);
     g_simple_action_set_enabled(action_, item_->isEnabled());
     g_signal_connect(action_, "activate", G_CALLBACK(&OwnModelItemPeer::onActivate), this);
@@ -146,6 +156,10 @@ GMenuItem* OwnModelItemPeer::makeRow() {
     if (submenu) {
         auto* peer = adoptOwnMenu<OwnModelMenuPeer>(*submenu);
         row = g_menu_item_new_submenu(label.c_str(), peer->model());
+        if (!peer->openAction().empty()) {
+            // GTK sets the action's state to true when it opens the submenu.
+            g_menu_item_set_attribute(row, "submenu-action", "s", peer->openAction().c_str());
+        }
     } else {
         row = g_menu_item_new(label.c_str(), detailed_.c_str());
     }
@@ -267,6 +281,18 @@ OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new(
     for (const MenuItemPtr& item : menu_.itemArray()) {
         shadow_.push_back(item.get());
     }
+    if (menu_.awaitsFill() || menu_.isListGroup()) {
+        // Shown empty until GTK opens it, through the stateful action of the row's
+        // "submenu-action".
+        opened_ = false;
+        openActions_ = placeOwnAction("open", openActionName_, openAction_);
+        openActionObject_ = g_simple_action_new_stateful(openActionName_.c_str(), nullptr,
+                                                         g_variant_new_boolean(FALSE));
+        g_signal_connect(openActionObject_, "change-state",
+                         G_CALLBACK(&OwnModelMenuPeer::onOpenStateChange), this);
+        g_action_map_add_action(openActions_, G_ACTION(openActionObject_));
+        return;
+    }
     // A menu that GTK sees for the first time is complete from the start; only its later
     // changes wait for the next pass of the main loop.
     if (!menu_.isBatchingChanges()) {
@@ -276,6 +302,12 @@ OwnModelMenuPeer::OwnModelMenuPeer(Menu& menu) : menu_(menu), model_(g_menu_new(
 
 OwnModelMenuPeer::~OwnModelMenuPeer() {
     forgetPending(this);
+    if (openActionObject_) {
+        g_signal_handlers_disconnect_by_data(openActionObject_, this);
+        g_action_map_remove_action(openActions_, openActionName_.c_str());
+        g_object_unref(openActionObject_);
+        g_object_unref(openActions_);
+    }
     for (Section& section : sections_) {
         g_object_unref(section.model);
     }
@@ -361,7 +393,29 @@ void OwnModelMenuPeer::rebuild() {
     }
 }
 
+void OwnModelMenuPeer::onOpenStateChange(GSimpleAction* action, GVariant* state, gpointer self) {
+    g_simple_action_set_state(action, state);
+    if (!g_variant_is_of_type(state, G_VARIANT_TYPE_BOOLEAN) || !g_variant_get_boolean(state)) {
+        return;
+    }
+    gtkGuard("Filling a menu of the suite", [&] { static_cast<OwnModelMenuPeer*>(self)->open(); });
+}
+
+void OwnModelMenuPeer::open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
+    menu_.fillIfNeeded();
+    // The rows go in now, while GTK is opening the submenu, not on the next pass.
+    forgetPending(this);
+    showNow();
+}
+
 void OwnModelMenuPeer::showNow() {
+    if (!opened_) {
+        return;  // nothing of it is shown before it is opened
+    }
     // A separator starts a new section, shown only when items follow.
     std::vector<std::vector<MenuItem*>> wanted;
     bool open = false;

@@ -171,6 +171,14 @@ void OwnWidgetItemPeer::imageChanged() {
 OwnWidgetMenuPeer::OwnWidgetMenuPeer(Menu& menu) : menu_(menu) {
     widget_ = gtk_menu_new();
     g_object_ref_sink(widget_);
+    if (menu_.awaitsFill() || menu_.isListGroup()) {
+        opened_ = false;
+        for (const MenuItemPtr& item : menu_.itemArray()) {
+            shadow_.push_back(item.get());
+        }
+        g_signal_connect(widget_, "show", G_CALLBACK(&OwnWidgetMenuPeer::onShow), this);
+        return;
+    }
     WritingToGtk writing;
     for (const MenuItemPtr& item : menu_.itemArray()) {
         materializeOwnWidget(*item);
@@ -182,11 +190,27 @@ OwnWidgetMenuPeer::OwnWidgetMenuPeer(Menu& menu) : menu_(menu) {
 }
 
 OwnWidgetMenuPeer::~OwnWidgetMenuPeer() {
+    g_signal_handlers_disconnect_by_data(widget_, this);
     WritingToGtk writing;
     if (gtk_widget_get_parent(widget_) || gtk_menu_get_attach_widget(GTK_MENU(widget_))) {
         gtk_widget_destroy(widget_);
     }
     g_object_unref(widget_);
+}
+
+void OwnWidgetMenuPeer::onShow(GtkWidget*, gpointer self) {
+    gtkGuard("Filling a menu of the suite", [&] { static_cast<OwnWidgetMenuPeer*>(self)->open(); });
+}
+
+void OwnWidgetMenuPeer::open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
+    g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(&onShow), this);
+    if (!menu_.fillIfNeeded()) {
+        itemsReplaced({});  // filled before (by a search): its widgets go in now
+    }
 }
 
 void OwnWidgetMenuPeer::itemInserted(int index) {
@@ -195,6 +219,9 @@ void OwnWidgetMenuPeer::itemInserted(int index) {
         return;
     }
     shadow_.insert(shadow_.begin() + index, item.get());
+    if (!opened_) {
+        return;
+    }
     materializeOwnWidget(*item);
     auto* peer = dynamic_cast<OwnWidgetItemPeer*>(item->peer());
     if (!peer) {
@@ -218,6 +245,13 @@ void OwnWidgetMenuPeer::itemRemoved(int index) {
 
 void OwnWidgetMenuPeer::itemsReplaced(const std::vector<MenuItemPtr>& removed) {
     const std::vector<MenuItemPtr>& items = menu_.itemArray();
+    if (!opened_) {
+        shadow_.clear();
+        for (const MenuItemPtr& item : items) {
+            shadow_.push_back(item.get());
+        }
+        return;
+    }
     carryOverPeers(shadow_, items);
     // The widgets of items that left for good are destroyed, which takes them out of the menu.
     for (const MenuItemPtr& item : removed) {

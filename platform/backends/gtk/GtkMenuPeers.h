@@ -73,6 +73,8 @@ private:
 
 // A suite menu shown as a GtkMenu. A batch of changes keeps the widgets of entries that look
 // the same and inserts or destroys only the others.
+// A menu filled lazily (or a list group) stays an empty GtkMenu until it is shown: then it is
+// filled (if no search filled it before) and its widgets go in.
 class OwnWidgetMenuPeer final : public MenuPeer {
 public:
     explicit OwnWidgetMenuPeer(Menu& menu);
@@ -82,11 +84,15 @@ public:
     void itemRemoved(int index) override;
     bool takesBatches() const override { return true; }
     void itemsReplaced(const std::vector<MenuItemPtr>& removed) override;
+    void open();
 
 private:
+    static void onShow(GtkWidget* widget, gpointer self);
+
     Menu& menu_;
     GtkWidget* widget_;  // owned reference
     std::vector<MenuItem*> shadow_;
+    bool opened_ = true;
 };
 
 // What a row of a menu model shows: rows with equal looks need no rewriting.
@@ -165,8 +171,15 @@ public:
     void rebuild();
     // The same at once.
     void showNow();
+    // A menu filled lazily (or a list group) shows no rows until GTK opens it: then it is filled
+    // (if no search filled it before) and its rows go in. The action GTK changes to true when it
+    // opens the menu ("app.mirabo-open3"), for its row's "submenu-action"; "" for a menu shown
+    // whole.
+    const std::string& openAction() const { return openAction_; }
+    void open();
 
 private:
+    static void onOpenStateChange(GSimpleAction* action, GVariant* state, gpointer self);
     struct Section {
         GMenu* model;  // owned reference
         std::vector<RowLook> rows;
@@ -178,6 +191,11 @@ private:
     GMenu* model_;  // owned reference
     std::vector<MenuItem*> shadow_;
     std::vector<Section> sections_;  // what model_ holds now
+    bool opened_ = true;
+    std::string openAction_;
+    std::string openActionName_;
+    GActionMap* openActions_ = nullptr;          // owned reference
+    GSimpleAction* openActionObject_ = nullptr;  // owned reference
 };
 
 // ------------------------------------------------------------------ batches of changes

@@ -1,8 +1,9 @@
 // A toolkit menu popped up as a GtkMenu (the pull-down of a table cell, say). The GtkMenu is
 // built for this one showing, with an item per visible toolkit item (submenus as submenus,
-// separators as separators, disabled items insensitive, no key equivalents), popped up at the
-// cell and waited for in a nested main loop until it goes away. Activating an item only
-// records it: the caller does what the choice means.
+// separators as separators, disabled items insensitive, no key equivalents; a submenu filled
+// lazily is filled and built when it is shown), popped up at the cell and waited for in a
+// nested main loop until it goes away. Activating an item only records it: the caller does
+// what the choice means.
 
 #include <vector>
 
@@ -41,8 +42,41 @@ void onHidden(GtkWidget*, gpointer data) {
     onDeactivate(nullptr, data);
 }
 
+void appendItems(GtkWidget* shell, const Menu& menu, int firstItem, PopUp& popUp, int depth);
+
+// A submenu filled lazily (a group of a long list) is filled and built when it is shown.
+struct LazySubmenu {
+    std::weak_ptr<Object> menu;
+    PopUp* popUp;
+    int depth;
+};
+
+void onLazyShow(GtkWidget* shell, gpointer data) {
+    auto* lazy = static_cast<LazySubmenu*>(data);
+    g_signal_handlers_disconnect_by_func(shell, reinterpret_cast<gpointer>(&onLazyShow), data);
+    if (auto menu = std::dynamic_pointer_cast<Menu>(lazy->menu.lock())) {
+        gtkGuard("Filling a pop-up menu", [&] {
+            menu->update();
+            appendItems(shell, *menu, 0, *lazy->popUp, lazy->depth);
+        });
+    }
+}
+
 GtkWidget* buildMenu(const Menu& menu, int firstItem, PopUp& popUp, int depth) {
     GtkWidget* shell = gtk_menu_new();
+    if (menu.awaitsFill()) {
+        auto* lazy = new LazySubmenu{const_cast<Menu&>(menu).self(), &popUp, depth};
+        g_signal_connect_data(
+            shell, "show", G_CALLBACK(onLazyShow), lazy,
+            [](gpointer data, GClosure*) { delete static_cast<LazySubmenu*>(data); },
+            GConnectFlags(0));
+        return shell;
+    }
+    appendItems(shell, menu, firstItem, popUp, depth);
+    return shell;
+}
+
+void appendItems(GtkWidget* shell, const Menu& menu, int firstItem, PopUp& popUp, int depth) {
     for (int i = std::max(0, firstItem); i < menu.numberOfItems(); ++i) {
         MenuItemPtr item = menu.itemAtIndex(i);
         if (!item || item->isHidden()) {
@@ -67,7 +101,6 @@ GtkWidget* buildMenu(const Menu& menu, int firstItem, PopUp& popUp, int depth) {
         gtk_widget_show(widget);
         gtk_menu_shell_append(GTK_MENU_SHELL(shell), widget);
     }
-    return shell;
 }
 
 }  // namespace

@@ -211,6 +211,9 @@ std::shared_ptr<MenuItem> HeadlessBackend::popUpMenu(const std::shared_ptr<Menu>
             break;
         }
         current = found->submenu();
+        if (current) {
+            current->fillIfNeeded();  // opened: a lazily filled submenu fills itself now
+        }
         first = 0;
         start = slash + 1;
     }

@@ -68,7 +68,8 @@ public:
     void beginSheet(const AlertSpec& alert, Window& window, std::function<void(int)> done) override;
     int pendingSheets() const { return pendingSheets_; }
     // Pop-up menus: each is recorded, and answered by the next scripted choice, a path of
-    // titles within the shown items ("Edit/Copy"); "" or no choice dismisses the menu.
+    // titles within the shown items ("Edit/Copy"); "" or no choice dismisses the menu. Each
+    // submenu the path goes into is opened on the way (a lazily filled one fills).
     std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, int firstItem,
                                         const Rect& screenRect, Window* window) override;
     void answerNextPopUpMenu(std::string path) { popUpAnswers_.push_back(std::move(path)); }

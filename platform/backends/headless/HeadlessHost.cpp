@@ -113,6 +113,9 @@ MenuItemPtr HeadlessHost::itemAtPath(const std::string& path) const {
             return nullptr;
         }
         menu = found->submenu();
+        if (menu) {
+            menu->fillIfNeeded();
+        }
     }
     return found;
 }

@@ -29,7 +29,7 @@ public:
     const WindowPtr& documentWindow() const { return window_; }
     // The titles of the items whose actions were performed, in order.
     const std::vector<std::string>& performed() const { return performed_; }
-    // The item at a path of titles ("Edit/Copy").
+    // The item at a path of titles ("Edit/Copy"); lazily filled menus on the way fill.
     MenuItemPtr itemAtPath(const std::string& path) const;
     // The menu tree as indented text, one item a line.
     std::string menuTree() const;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Event.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace {
@@ -265,6 +267,58 @@ TEST_F(MenuTest, APeerFailingAtTheEndOfABatchIsLoggedNotThrown) {
     EXPECT_TRUE(loggedContains("Text Snippets"));
     EXPECT_EQ(menu->numberOfItems(), 1);
     tk::MenuChangeBatch none(nullptr);  // no menu: nothing to batch
+}
+
+// A lazily filled menu stays empty until it is opened (update), popped up through, or asked
+// for its items (fillIfNeeded); the fill runs once, as one batch, whoever asks first.
+TEST_F(MenuTest, ALazyFillRunsOnceWhenTheMenuIsFirstNeeded) {
+    struct Row {
+        const char* name;
+        std::function<void(tk::Menu& group, tk::Menu& bar)> need;
+    };
+    const std::vector<Row> rows = {
+        {"asked for its items", [](tk::Menu& group, tk::Menu&) { group.fillIfNeeded(); }},
+        {"opened (brought up to date)", [](tk::Menu& group, tk::Menu&) { group.update(); }},
+        {"searched for a key equivalent",
+         [](tk::Menu&, tk::Menu& bar) {
+             bar.performKeyEquivalent(*tk::Event::keyEventWithType(
+                 tk::KeyDown, {0, 0}, tk::CommandKeyMask, 0, 0, nullptr, "z", "z", false, 0));
+         }},
+        {"popped up through", [this](tk::Menu&, tk::Menu& bar) {
+             hb().answerNextPopUpMenu("Group/Late 1");
+             auto chosen = hb().popUpMenu(bar.selfAs<tk::Menu>(), 0, {}, nullptr);
+             EXPECT_TRUE(chosen && chosen->title() == "Late 1");
+         }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto bar = tk::Menu::create("Main");
+        auto group = tk::Menu::create("Group");
+        bar->addItem("Group", tk::Sel(), "")->setSubmenu(group);
+        std::vector<std::string> heard;
+        group->setPeer(std::make_unique<RecordingPeer>(heard, true));
+        int fills = 0;
+        group->setLazyFill([&](tk::Menu& menu) {
+            ++fills;
+            EXPECT_TRUE(menu.isBatchingChanges());
+            EXPECT_FALSE(menu.fillIfNeeded());  // asking again from inside: no second run
+            menu.addItem("Late 1", tk::Sel(), "");
+            menu.addItem("Late 2", tk::Sel(), "");
+        });
+        EXPECT_TRUE(group->awaitsFill());
+        EXPECT_EQ(group->numberOfItems(), 0);  // counting does not fill
+        row.need(*group, *bar);
+        row.need(*group, *bar);
+        EXPECT_EQ(fills, 1);
+        EXPECT_FALSE(group->awaitsFill());
+        EXPECT_EQ(titlesOf(*group), (std::vector<std::string>{"Late 1", "Late 2"}));
+        EXPECT_EQ(heard, std::vector<std::string>{"replaced, gone:"});
+    }
+    auto plain = tk::Menu::create("Plain");
+    EXPECT_FALSE(plain->fillIfNeeded());
+    plain->setLazyFill([](tk::Menu&) { FAIL() << "a fill taken back must not run"; });
+    plain->setLazyFill(nullptr);
+    plain->update();
+    EXPECT_EQ(plain->numberOfItems(), 0);
 }
 
 }  // namespace
