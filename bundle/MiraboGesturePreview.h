@@ -20,6 +20,8 @@ public:
     const MiraboGestureCellPtr& cell() const { return cell_; }
 
     void drawRect(const tk::Rect& dirty) override;
+    // It paints the figure itself, so a backend of native widgets gives it a surface.
+    bool drawsItself() const override { return true; }
 
 private:
     MiraboGestureCellPtr cell_;
