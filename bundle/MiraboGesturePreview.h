@@ -24,6 +24,8 @@ public:
     void setNote(const std::string& note);
 
     void drawRect(const tk::Rect& dirty) override;
+    // It paints the figure itself, so a backend of native widgets gives it a surface.
+    bool drawsItself() const override { return true; }
 
 private:
     MiraboGestureCellPtr cell_;

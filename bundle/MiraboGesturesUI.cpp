@@ -133,10 +133,7 @@ void MiraboGesturesUI::placePreview() {
         gesturePreviewDrawer_->orderOut();
         return;
     }
-    const tk::Rect& p = panel_->frame();
-    gesturePreviewDrawer_->setFrameOrigin(
-        {p.maxX(), p.maxY() - gesturePreviewDrawer_->frame().size.height});
-    gesturePreviewDrawer_->orderFront();
+    panel_->openDrawer(gesturePreviewDrawer_);
 }
 
 void MiraboGesturesUI::tableViewSelectionDidChange(const tk::Value& notification) {

@@ -133,9 +133,18 @@ void MiraboShortcutsUI::otherMouseDownInRow(const tk::Event& event, int row) {
 void MiraboShortcutsUI::duplicateShortcutAlertSheetDidEnd(int returnCode,
                                                           const std::string& trigger,
                                                           const MiraboSettingPtr& definition) {
-    if (returnCode == tk::AlertFirstButtonReturn) {
-        storeTrigger(trigger, definition);
+    if (returnCode != tk::AlertFirstButtonReturn) {
+        return;
     }
+    // The question promised to take the key from the row that had it; left there, both
+    // rows would hold it and the old item would keep firing.
+    MiraboSettings::ListPtr list = settings() ? settings()->array() : nullptr;
+    for (std::size_t i = 0; definition && list && i < list->size(); ++i) {
+        if ((*list)[i] != definition && (*list)[i]->trigger() == trigger) {
+            settings()->setObject(tk::Value(std::string()), kTrigger, i);
+        }
+    }
+    storeTrigger(trigger, definition);
 }
 
 void MiraboShortcutsUI::storeTrigger(const std::string& trigger,

@@ -4,8 +4,9 @@
 Starts the sample host with the suite under Xvfb, in a fresh home folder holding a few
 example definitions, opens each editor from the Mirabo menu with the keyboard, and saves a
 picture of its window into resources/Manual (gestures.png, mnemonics.png, shortcuts.png,
-snippets.png, scripts.png), which the manual shows. Run it after changing an editor, so the
-pictures stay current:
+snippets.png, scripts.png), which the manual shows. The gesture editor is shown with a row
+selected and its preview pane beside it, both in the picture. Run it after changing an
+editor, so the pictures stay current:
 
     scripts/manual-pictures.py BUILD_DIR [OUTPUT_DIR]"""
 
@@ -37,6 +38,13 @@ EDITORS = [
 ]
 
 
+def union(a, b):
+    """The smallest rectangle (x, y, width, height) holding both."""
+    left, top = min(a[0], b[0]), min(a[1], b[1])
+    right, bottom = max(a[0] + a[2], b[0] + b[2]), max(a[1] + a[3], b[1] + b[3])
+    return left, top, right - left, bottom - top
+
+
 def main(build, output):
     os.environ.setdefault("MIRABO_LOADER", os.path.join(build, "stage", "lib",
                                                         "libmirabo-loader.so"))
@@ -45,6 +53,7 @@ def main(build, output):
     from suite_helpers import install_suite, menu_keys, wait_tree
     from test_keys import SETTINGS, process_name, send_window_manager_close
     from menu_helpers import item_path
+    from editor_helpers import click, table_rows, wait_widgets
 
     def write_definitions(home, process, component, examples):
         folder = os.path.join(home, *SETTINGS)
@@ -66,18 +75,40 @@ def main(build, output):
         app = session.start([host], name="sample-host",
                             modules=[os.environ["MIRABO_LOADER"]],
                             extra_env={"NO_AT_BRIDGE": "0"})
-        window = session.wait_window("^Sample Host$", app)
+        session.wait_window("^Sample Host$", app)
         for item, title, picture, _, _ in EDITORS:
             tree = wait_tree(session, app, lambda t, i=item: item_path(t, i))
             if tree is None:
                 raise RuntimeError(f"no menu item {item!r}")
-            session.focus(window)
+            # Found again each time: a window of the same name that showed for a while
+            # (a menu's) may have gone meanwhile.
+            session.focus(session.wait_window("^Sample Host$", app))
             session.key(*menu_keys(tree, item_path(tree, item)))
             editor = session.wait_window(f"^{title}$", app)
-            time.sleep(1.0)  # drawn
             path = os.path.join(output, picture)
-            subprocess.run(["import", "-window", str(editor), path], check=True,
-                           env=session.env())
+            if picture == "gestures.png":
+                # The last row selected: its figure shows large in the pane beside.
+                widgets = wait_widgets(session, app, title, lambda w: len(table_rows(w)) > 1)
+                click(session, table_rows(widgets)[-1][-1])
+                pane = session.wait_window("^Gesture$", app)
+                time.sleep(1.0)  # drawn
+                # Each window's own picture, put where it is on a transparent canvas, so
+                # that the screen between and below them does not show.
+                shapes = [session.geometry(editor), session.geometry(pane)]
+                x, y, width, height = union(*shapes)
+                command = ["convert", "-size", f"{width}x{height}", "xc:none"]
+                for window, (wx, wy, _, _) in zip((editor, pane), shapes):
+                    part = path + f".{window}.png"
+                    subprocess.run(["import", "-window", str(window), part], check=True,
+                                   env=session.env())
+                    command += [part, "-geometry", f"+{wx - x}+{wy - y}", "-composite"]
+                subprocess.run(command + [path], check=True)
+                for window in (editor, pane):
+                    os.remove(path + f".{window}.png")
+            else:
+                time.sleep(1.0)  # drawn
+                subprocess.run(["import", "-window", str(editor), path], check=True,
+                               env=session.env())
             print(f"{path}: {title}")
             # The close button: the editor reverts and goes, ready for the next one.
             send_window_manager_close(session.display, editor)

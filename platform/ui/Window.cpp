@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -164,6 +165,35 @@ void Window::setFrame(const Rect& frame) {
     if (peer_) {
         peer_->frameChanged();
     }
+    // The real window may settle its size only after a drawer was placed (GTK lays it out);
+    // a drawer placed against the old edge would overlap it.
+    for (const WindowPtr& drawer : drawers()) {
+        if (drawer->isVisible()) {
+            placeDrawer(*drawer);
+        }
+    }
+}
+
+void Window::openDrawer(const std::shared_ptr<Window>& drawer) {
+    if (!drawer) {
+        return;
+    }
+    const auto attached = drawers();
+    if (std::find(attached.begin(), attached.end(), drawer) == attached.end()) {
+        addDrawer(drawer);
+    }
+    placeDrawer(*drawer);
+    drawer->orderFront();
+}
+
+void Window::placeDrawer(Window& drawer) const {
+    const Size size = drawer.frame().size;
+    const Rect screen = backend().mainScreenFrame();
+    double x = frame_.maxX();
+    if (x + size.width > screen.maxX() && frame_.minX() - size.width >= screen.minX()) {
+        x = frame_.minX() - size.width;
+    }
+    drawer.setFrameOrigin(Point{x, frame_.maxY() - size.height});
 }
 
 void Window::setFrameOrigin(Point origin) {

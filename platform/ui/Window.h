@@ -114,6 +114,12 @@ public:
             drawers_.push_back(drawer);
         }
     }
+    // Shows the drawer (attaching it first) beside this window: against its right edge with
+    // the tops level, or against its left edge when the main screen has no room on the
+    // right. While the drawer shows it hangs there: it follows when this window moves or
+    // changes size. Example: a window at x 100, 300 wide, with its top at y 700 puts a
+    // drawer 200 high at (400, 500); moved to x 150, the drawer goes to x 450.
+    void openDrawer(const std::shared_ptr<Window>& drawer);
     // A name under which the window's frame is kept between runs (FrameAutosave.h): setting
     // it takes the frame kept under that name, if any, and from then on the frame is kept
     // whenever the window is ordered out or closed. "" stops keeping it. Answers whether a
@@ -166,6 +172,8 @@ protected:
     void attach();
 
 private:
+    void placeDrawer(Window& drawer) const;
+
     int number_;
     Rect frame_;
     unsigned style_;

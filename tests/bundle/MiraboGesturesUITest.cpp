@@ -44,6 +44,8 @@ TEST_F(MiraboGesturesUITest, ThePaneShowsTheGestureOfTheOneSelectedRow) {
     EXPECT_TRUE(editor->gesturePreviewDrawer()->isVisible());
     EXPECT_EQ(editor->gesturePreviewDrawer()->contentView(), editor->preview());
     EXPECT_TRUE(editor->preview()->cell()->isBig());
+    // Without a surface of its own the GTK pane stayed empty.
+    EXPECT_TRUE(editor->preview()->drawsItself());
     struct Case {
         const char* name;
         std::vector<int> rows;

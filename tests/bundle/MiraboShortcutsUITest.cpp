@@ -172,6 +172,20 @@ TEST_F(MiraboShortcutsUITest, AKeyAnItemHasAsksFirstAndTheAnswerGoesToTheRowItWa
     }
 }
 
+TEST_F(MiraboShortcutsUITest, UseAnywayTakesTheKeyFromTheRowThatHadIt) {
+    tk::Array definitions = rows({"Edit/Select All", "Edit/Copy"});
+    definitions[0] = suitetest::definition("Edit/Select All", "8a", "", false);
+    auto editor = open(definitions);
+    ASSERT_TRUE(editor);
+    editor->tableView()->selectRow(1, tk::SelectionExtension::Replace);
+    EXPECT_TRUE(press(*editor, "a", kCommand));
+    ASSERT_EQ(hb().pendingSheets(), 1);
+    hb().answerNextAlert(0);
+    runFor(0.01);
+    EXPECT_EQ(triggers(), (Names{"", "8a"}));
+    editor->close();
+}
+
 TEST_F(MiraboShortcutsUITest, ARowDeletedWhileTheSheetIsUpGetsNothing) {
     auto editor = open(rows({"Edit/Select All", "Edit/Copy"}));
     ASSERT_TRUE(editor);

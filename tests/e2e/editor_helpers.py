@@ -14,6 +14,23 @@ from layout_helpers import _DUMP_EXTENTS
 from suite_helpers import SYSTEM_PYTHON, wait_value
 from test_keys import SETTINGS
 
+# The widgets of every window of the application, as _DUMP_EXTENTS reads one.
+_DUMP_EXTENTS_ALL = _DUMP_EXTENTS.split("pid, title =")[0] + r"""
+desktop = Atspi.get_desktop(0)
+windows = []
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is None or app.get_process_id() != int(sys.argv[1]):
+        continue
+    for j in range(app.get_child_count()):
+        window = app.get_child_at_index(j)
+        if window is not None:
+            found = []
+            walk(window, 0, found)
+            windows.append(found)
+print(json.dumps(windows))
+"""
+
 # Roles whose extents a click can aim at.
 CLICKABLE = {"push button", "table cell", "text", "check box", "toggle button", "combo box"}
 
@@ -28,6 +45,23 @@ def editor_widgets(session, app, title):
         return json.loads(text) if text else None
     except json.JSONDecodeError:
         return None
+
+
+def window_with_widget(session, app, role, name):
+    """Every showing node of the first window of the application holding a showing widget
+    with the role and name, as editor_widgets answers them; None without one. For windows
+    without a title of their own (alerts, sheets)."""
+    result = session.run([SYSTEM_PYTHON, "-c", _DUMP_EXTENTS_ALL, str(app.pid)],
+                         check=False, timeout=30, env=session.env())
+    text = result.stdout.decode("utf-8", "replace").strip()
+    try:
+        windows = json.loads(text) if text else []
+    except json.JSONDecodeError:
+        return None
+    for widgets in windows:
+        if find(widgets, role, name):
+            return widgets
+    return None
 
 
 def wait_widgets(session, app, title, predicate, timeout=20):
@@ -104,3 +138,38 @@ def drag(session, source, target_top):
         time.sleep(0.1)
     session.run(["xdotool", "mouseup", "1"])
     time.sleep(0.3)
+
+
+def row_with(widgets, name):
+    """The table row (its cells left to right) holding a cell with the name, or None."""
+    for row in table_rows(widgets):
+        if any(w["name"] == name for w in row):
+            return row
+    return None
+
+
+def picker_keys(menus, path):
+    """The keys that choose the item at path (titles from a menubar menu down) in a row's menu
+    selector, a pull-down copy of the host's menubar menus (as menubar_menus reads them): Down
+    to the menu (nothing is selected when the copy opens), Right into each submenu (its first
+    entry selected) and Down to the entry, Return at the end. The copy lists every item but
+    separators, enabled or not."""
+    titles = [m["name"] for m in menus]
+    if path[0] not in titles:
+        raise AssertionError(f"no menu {path[0]!r} in the menubar: {titles}")
+    menu = menus[titles.index(path[0])]
+    keys = ["Down"] * (titles.index(path[0]) + 1)
+    for title in path[1:]:
+        items = [c for c in menu["children"] if c["role"] != "separator"]
+        names = [c["name"] for c in items]
+        if title not in names:
+            raise AssertionError(f"no item {title!r} in menu {menu['name']!r}: {names}")
+        keys += ["Right"] + ["Down"] * names.index(title)
+        menu = items[names.index(title)]
+    return keys + ["Return"]
+
+
+def window_shown(session, pattern):
+    """Whether a window whose name matches the pattern is viewable on the test's display."""
+    result = session.run(["xdotool", "search", "--onlyvisible", "--name", pattern], check=False)
+    return result.returncode == 0 and bool(result.stdout.split())

@@ -227,6 +227,22 @@ void GtkWindowPeer::collect(const ViewPtr& view, std::vector<Shown>& out, int co
     }
 }
 
+void GtkWindowPeer::collectContent(std::vector<Shown>& out) const {
+    const ViewPtr& content = owner_.contentView();
+    // A content view that draws itself (the picture in a drawer, say) needs a widget of its
+    // own filling the window: only transparent windows paint their views themselves.
+    if (content && !transparent_ && !content->isHidden()) {
+        const GtkWidgetKind* kind = gtkWidgetKindFor(*content);
+        if (kind && !kind->addChild) {
+            out.push_back(Shown{content, kind, -1});
+            if (!kind->showsSubviews) {
+                return;
+            }
+        }
+    }
+    collect(content, out, -1);
+}
+
 bool GtkWindowPeer::laidOutByGtk(const std::vector<Shown>& shown) const {
     // One container filling the window, holding everything else the window shows.
     const ViewPtr& content = owner_.contentView();
@@ -266,7 +282,7 @@ void GtkWindowPeer::sync() {
         syncSource_ = 0;
     }
     std::vector<Shown> views;
-    collect(owner_.contentView(), views, -1);
+    collectContent(views);
     bool same = views.size() == items_.size();
     for (std::size_t i = 0; same && i < views.size(); ++i) {
         const Item& item = *items_[i];
@@ -295,7 +311,7 @@ void GtkWindowPeer::rebuild() {
     }
     items_.clear();
     std::vector<Shown> views;
-    collect(owner_.contentView(), views, -1);
+    collectContent(views);
     byGtk_ = laidOutByGtk(views);
     GtkWidget* root = nullptr;
     for (const Shown& shown : views) {

@@ -72,6 +72,9 @@ private:
     void applyInputShape();
     void rebuild();
     void collect(const ViewPtr& view, std::vector<Shown>& out, int container) const;
+    // The views of the whole window: the content view itself when a widget shows it, then
+    // its subviews.
+    void collectContent(std::vector<Shown>& out) const;
     // Whether GTK lays the window out: one container view fills it and holds everything
     // else it shows. Windows built otherwise keep their widgets at the toolkit's frames.
     bool laidOutByGtk(const std::vector<Shown>& shown) const;

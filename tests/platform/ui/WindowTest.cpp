@@ -142,6 +142,40 @@ TEST_F(WindowTest, FramesMoveTheWindowAndSizeTheContentView) {
     }
 }
 
+TEST_F(WindowTest, AnOpenDrawerHangsBesideItsWindowAndFollowsIt) {
+    hb().setMainScreenFrame(makeRect(0, 0, 1000, 800));
+    auto window = tk::Panel::create(makeRect(100, 500, 300, 200));
+    auto drawer = tk::Window::create(makeRect(0, 0, 150, 120));
+    window->orderFront();
+    window->openDrawer(drawer);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_TRUE(drawer->isDrawer());
+    EXPECT_EQ(window->drawers(), std::vector<tk::WindowPtr>{drawer}) << "attached once";
+
+    struct Case {
+        const char* name;
+        tk::Rect window;
+        Point drawer;
+    } cases[] = {
+        {"opened: right edge, tops level", makeRect(100, 500, 300, 200), {400, 580}},
+        {"window moved", makeRect(150, 300, 300, 200), {450, 380}},
+        {"window grew (as GTK lays it out)", makeRect(150, 260, 420, 240), {570, 380}},
+        {"no room on the right: left edge", makeRect(700, 300, 250, 200), {550, 380}},
+        {"no room on either side: right edge", makeRect(60, 300, 900, 200), {960, 380}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        window->setFrame(k.window);
+        EXPECT_EQ(drawer->frame(), (tk::Rect{k.drawer, {150, 120}}));
+    }
+    // Opened again: still one drawer. Closed: it stays where it is when the window moves.
+    window->openDrawer(drawer);
+    EXPECT_EQ(window->drawers().size(), 1u);
+    drawer->orderOut();
+    window->setFrameOrigin(Point{0, 0});
+    EXPECT_EQ(drawer->frame().origin, (Point{960, 380}));
+}
+
 // Records what the window tells its peer.
 struct RecordingBackend : tk::HeadlessBackend {
     std::vector<std::string> told;
