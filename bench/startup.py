@@ -82,6 +82,9 @@ def report_instructions(session, host, argv, setups, args, folder):
     # that the work put off until after the first frame is done by then.
     settle = max(args.settle, 5000)
     counts = {setup: {"up": [], "settled": []} for setup in SETUPS}
+    # One start of each, not counted: the first start in a home fills caches there.
+    for setup in SETUPS:
+        measure(session, argv, *setups[setup], 0)
     for run in range(args.runs):
         for setup in SETUPS:
             for mark, ms in (("up", 0), ("settled", settle)):
