@@ -14,6 +14,9 @@
 //       STARTUP_PROBE_SETTLE_MS milliseconds later (default 0: right after "up"), so work a
 //       module put off until after the first frame is counted too.
 //
+// With STARTUP_PROBE_SMAPS=<file>, the process's memory map with each mapping's resident
+// size (/proc/self/smaps) is copied there when settled, to see where the memory goes.
+//
 // Then it ends the process.
 
 #include <gtk/gtk.h>
@@ -59,9 +62,31 @@ static void printMark(const char* what) {
     fflush(stderr);
 }
 
+// Copies /proc/self/smaps to the file STARTUP_PROBE_SMAPS names, if it names one.
+static void copyMemoryMap(void) {
+    const char* target = getenv("STARTUP_PROBE_SMAPS");
+    if (target == NULL || *target == '\0') {
+        return;
+    }
+    FILE* in = fopen("/proc/self/smaps", "re");
+    FILE* out = fopen(target, "we");
+    char buffer[4096];
+    size_t count;
+    while (in != NULL && out != NULL && (count = fread(buffer, 1, sizeof buffer, in)) > 0) {
+        fwrite(buffer, 1, count, out);
+    }
+    if (in != NULL) {
+        fclose(in);
+    }
+    if (out != NULL) {
+        fclose(out);
+    }
+}
+
 static gboolean settled(gpointer data) {
     (void)data;
     printMark("settled");
+    copyMemoryMap();
     _exit(0);
     return G_SOURCE_REMOVE;
 }

@@ -17,14 +17,20 @@ Prints the medians and the extra cost against the plain start (median of the dif
 within each round, which cancels most of what other work on the machine does to the times).
 
     bench/startup.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
-                     [--bundle BUNDLE_DIR] [--settle MS]
+                     [--bundle BUNDLE_DIR] [--settle MS] [--callgrind [--keep DIR]]
 or: cmake --build <build> --target bench-startup
+
+With --callgrind, each set-up starts --runs times under valgrind's callgrind, and the script
+prints the instructions the whole process ran up to the first frame and up to settled
+(medians): figures that do not move with the machine's load, for comparing two builds. With
+--keep, callgrind's files stay there for callgrind_annotate.
 
 The goals, in mousepad: at most +5 ms start-up time and processor time, at most +1.5 MB
 resident."""
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -59,15 +65,62 @@ def measure(session, argv, modules, home, settle_ms):
             (inits[1] - inits[0]) / 1000.0, int(settled[6]) / 1000.0, int(settled[4]) / 1024.0)
 
 
+def instructions(session, argv, modules, home, settle_ms, out):
+    """Instructions the process ran from its start to the probe's last mark, counted by
+    callgrind into the file out."""
+    valgrind = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
+    run_probed_lines(session, valgrind + argv, modules, home, "STARTUP-PROBE ",
+                     extra={"STARTUP_PROBE_SETTLE_MS": str(settle_ms)}, timeout=600)
+    with open(out) as counts:
+        return int(re.search(r"^(?:totals|summary): (\d+)", counts.read(), re.MULTILINE).group(1))
+
+
+def report_instructions(session, host, argv, setups, args, folder):
+    """Millions of instructions to the first frame and to settled, for each set-up, and what
+    the suite adds."""
+    # Under valgrind everything runs tens of times slower: the settled mark waits longer so
+    # that the work put off until after the first frame is done by then.
+    settle = max(args.settle, 5000)
+    counts = {setup: {"up": [], "settled": []} for setup in SETUPS}
+    # One start of each, not counted: the first start in a home fills caches there.
+    for setup in SETUPS:
+        measure(session, argv, *setups[setup], 0)
+    for run in range(args.runs):
+        for setup in SETUPS:
+            for mark, ms in (("up", 0), ("settled", settle)):
+                name = f"callgrind.{host}.{setup.replace(' ', '-')}.{mark}.{run}.out"
+                out = os.path.join(args.keep or folder, name)
+                counts[setup][mark].append(
+                    instructions(session, argv, *setups[setup], ms, out) / 1e6)
+    print(f"{host} ({args.runs} runs each under callgrind, medians; millions of instructions "
+          f"to the first frame and to {settle} ms after it)")
+    print("  " + " " * 12 + "".join(f"{c:>16}" for c in ("first frame", "settled")))
+    for setup in SETUPS:
+        print(f"  {setup:12}" + "".join(f"{statistics.median(counts[setup][m]):16.2f}"
+                                       for m in ("up", "settled")))
+    for setup in SETUPS[1:]:
+        extra = [statistics.median(counts[setup][m]) - statistics.median(counts["plain"][m])
+                 for m in ("up", "settled")]
+        spread = [max(counts[setup][m]) - min(counts[setup][m]) for m in ("up", "settled")]
+        print(f"  {'+' + setup:12}" + "".join(f"{e:+16.2f}" for e in extra) +
+              "   (spread " + ", ".join(f"{s:.2f}" for s in spread) + ")")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int,
+                        help="starts of each set-up (default 15, with --callgrind 3)")
     parser.add_argument("--hosts", default="mousepad,sample-host")
     parser.add_argument("--bundle", help="bundle folder to install instead of the suite")
     parser.add_argument("--settle", type=int, default=1000,
                         help="milliseconds after the first frame for the settled figures")
+    parser.add_argument("--callgrind", action="store_true",
+                        help="count instructions under valgrind instead of timing")
+    parser.add_argument("--keep", metavar="DIR", help="with --callgrind: keep its files there")
     args = parser.parse_args()
+    if args.runs is None:
+        args.runs = 3 if args.callgrind else 15
 
     built = Built(args.build)
     hosts = {"mousepad": ["mousepad"], "sample-host": [built.sample_host],
@@ -93,6 +146,9 @@ def main():
         failed = False
         for host in args.hosts.split(","):
             argv = hosts[host]
+            if args.callgrind:
+                report_instructions(session, host, argv, setups, args, folder)
+                continue
             results = {setup: [] for setup in SETUPS}
             # One warm-up run of each, not counted: caches and first-run files.
             for setup in SETUPS:
