@@ -165,7 +165,7 @@ TEST_F(MiraboMenuGroupsMenuTest, TenThousandEntriesCostAHundredGroupItemsUntilOn
 // ------------------------------------------------------------------ the snippets menu
 
 // A host with the suite's menu and a snippets list of 1,202 entries, in 13 groups.
-class GroupedSnippetsTest : public suitetest::SuiteTest {
+class MiraboMenuGroupsSnippetsTest : public suitetest::SuiteTest {
 protected:
     static constexpr int Count = 1202;
     void SetUp() override {
@@ -209,7 +209,7 @@ protected:
     std::shared_ptr<MiraboTextSnippets> snippets_;
 };
 
-TEST_F(GroupedSnippetsTest, EntriesInGroupsKeepThePathsTheyHaveWithoutGroups) {
+TEST_F(MiraboMenuGroupsSnippetsTest, EntriesInGroupsKeepThePathsTheyHaveWithoutGroups) {
     ASSERT_EQ(menu_->numberOfItems(), 2 + 13);
     EXPECT_EQ(menu_->itemAtIndex(2)->title(), "Snippet 0 \u2013 Snippet 91");
     EXPECT_EQ(filledGroups(), 0);
@@ -225,7 +225,8 @@ TEST_F(GroupedSnippetsTest, EntriesInGroupsKeepThePathsTheyHaveWithoutGroups) {
     EXPECT_EQ(insertedTexts(), (std::vector<std::string>{"Text of snippet 700"}));
 }
 
-TEST_F(GroupedSnippetsTest, AShortcutFindsItsEntryThroughTheGroupsFillingOnlyWhereItCouldBe) {
+TEST_F(MiraboMenuGroupsSnippetsTest,
+       AShortcutFindsItsEntryThroughTheGroupsFillingOnlyWhereItCouldBe) {
     auto def = [](const std::string& path, const std::string& trigger, const std::string& sel) {
         return suitetest::definition(path, trigger, sel, false);
     };
@@ -258,7 +259,7 @@ TEST_F(GroupedSnippetsTest, AShortcutFindsItsEntryThroughTheGroupsFillingOnlyWhe
     EXPECT_EQ(filledGroups(), 13);
 }
 
-TEST_F(GroupedSnippetsTest, TheEditorsMenuCopyShowsTheGroupsAndNamesEntriesByTheirPaths) {
+TEST_F(MiraboMenuGroupsSnippetsTest, TheEditorsMenuCopyShowsTheGroupsAndNamesEntriesByTheirPaths) {
     tk::MenuPtr copy = MiraboMenuSelectorCell::cloneMenu(*host_->mainMenu());
     hb().answerNextPopUpMenu("Mirabo/Text Snippets/Snippet 92 \u2013 Snippet 183/Snippet 100");
     tk::MenuItemPtr chosen = hb().popUpMenu(copy, 0, {}, nullptr);
