@@ -26,7 +26,7 @@ import time
 
 from bench_support import ROOT, Built, homes_with_and_without_suite
 from harness import Session  # bench_support puts the end-to-end helpers on the path
-from suite_helpers import menu_keys, menubar_menus
+from suite_helpers import menu_keys, menu_path
 
 DASH = " \u2013 "
 
@@ -77,21 +77,8 @@ def menu_tree(app):
 
 def first_group_path(tree):
     """The titles from the menubar down to the first group of the Text Snippets menu."""
-    def walk(menu, trail):
-        for child in menu.get("children", []):
-            here = trail + [child["name"]]
-            if child["role"] == "menu" and DASH in child["name"] and \
-                    trail[-1] == "Text Snippets":
-                return here
-            found = walk(child, here)
-            if found:
-                return found
-        return None
-    for menu in menubar_menus(tree):
-        found = walk(menu, [menu["name"]])
-        if found:
-            return found
-    return None
+    return menu_path(tree, lambda node, trail: node["role"] == "menu" and DASH in node["name"]
+                     and trail[-1] == "Text Snippets")
 
 
 def open_first_group(session, host, window):

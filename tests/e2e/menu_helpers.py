@@ -4,25 +4,12 @@ accessibility bus, and the keys that open the menus along it typed with xdotool.
 
 Standard library only."""
 
-from suite_helpers import menu_keys, menubar_menus, wait_tree
+from suite_helpers import menu_keys, menu_path, wait_tree
 
 
 def item_path(tree, title):
     """The titles from a menubar menu down to the first item with the title, or None."""
-    def walk(menu, trail):
-        for child in menu.get("children", []):
-            here = trail + [child["name"]]
-            if child["name"] == title and child["role"] != "menu":
-                return here
-            found = walk(child, here)
-            if found:
-                return found
-        return None
-    for menu in menubar_menus(tree):
-        found = walk(menu, [menu["name"]])
-        if found:
-            return found
-    return None
+    return menu_path(tree, lambda node, trail: node["name"] == title and node["role"] != "menu")
 
 
 class HostMenus:

@@ -327,6 +327,25 @@ def menubar_menus(tree):
     return [] if bar is None else [c for c in bar["children"] if c["role"] == "menu"]
 
 
+def menu_path(tree, matches):
+    """The titles from a menubar menu down to the first node for which matches(node, trail)
+    holds (trail: the titles above it), depth first; None when there is none."""
+    def walk(menu, trail):
+        for child in menu.get("children", []):
+            here = trail + [child["name"]]
+            if matches(child, trail):
+                return here
+            found = walk(child, here)
+            if found:
+                return found
+        return None
+    for menu in menubar_menus(tree):
+        found = walk(menu, [menu["name"]])
+        if found:
+            return found
+    return None
+
+
 def _selectable(item):
     return item["role"] != "separator" and item["sensitive"] and item["visible"]
 

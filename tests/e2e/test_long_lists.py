@@ -13,7 +13,7 @@ import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, install_suite, menu_keys, menubar_menus, nodes,
+from suite_helpers import (accessibility_missing, install_suite, menu_keys, menu_path, nodes,
                            wait_for, wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
@@ -88,20 +88,7 @@ def groups_show(groups, entries):
 
 def submenu_path(tree, title):
     """The titles from a menubar menu down to the first submenu with the title, or None."""
-    def walk(menu, trail):
-        for child in menu.get("children", []):
-            here = trail + [child["name"]]
-            if child["name"] == title and child["role"] == "menu":
-                return here
-            found = walk(child, here)
-            if found:
-                return found
-        return None
-    for menu in menubar_menus(tree):
-        found = walk(menu, [menu["name"]])
-        if found:
-            return found
-    return None
+    return menu_path(tree, lambda node, trail: node["name"] == title and node["role"] == "menu")
 
 
 @requires_x
