@@ -224,23 +224,33 @@ bool Mirabo::setOutlet(const std::string& name, const tk::Id& object) {
     return true;
 }
 
-void Mirabo::insertSubmenu() {
-    mrAboutPanel_.reset();
+tk::MenuPtr Mirabo::applicationMenu() {
     tk::MenuPtr main = tk::App().mainMenu();
     tk::MenuItemPtr first = main ? main->itemAtIndex(0) : nullptr;
-    tk::MenuPtr appMenu = first ? first->submenu() : nullptr;
-    if (!appMenu || !mrMenu_) {
+    return first ? first->submenu() : nullptr;
+}
+
+void Mirabo::makeSubmenuItem() {
+    if (!applicationMenu() || !mrMenu_) {
         return;
     }
     auto item = tk::MenuItem::create("Mirabo", tk::Sel(), "");
-    InsertionPlace place = insertionPlace(*appMenu);
     mrMenu_->setTitle("Mirabo");
     item->setSubmenu(mrMenu_);
+    mrMenuItem_ = item;
+}
+
+void Mirabo::insertSubmenuItem() {
+    tk::MenuPtr appMenu = applicationMenu();
+    if (!appMenu || !mrMenuItem_) {
+        mrMenuItem_.reset();
+        return;
+    }
+    InsertionPlace place = insertionPlace(*appMenu);
     if (place.separatorIndex >= 0) {
         appMenu->insertItem(tk::MenuItem::separatorItem(), place.separatorIndex);
     }
-    appMenu->insertItem(item, place.itemIndex);
-    mrMenuItem_ = item;
+    appMenu->insertItem(mrMenuItem_, place.itemIndex);
 }
 
 void Mirabo::init() {
@@ -250,8 +260,15 @@ void Mirabo::init() {
     std::shared_ptr<tk::Bundle> bundle = tk::Bundle::suiteBundle();
     bool loaded = bundle && tk::loadInterfaceFile("Mirabo", *this, *bundle).loaded;
     if (loaded) {
-        insertSubmenu();
+        mrAboutPanel_.reset();
+        makeSubmenuItem();
     }
+    // The preferences give the "Mirabo" item its picture: the item goes into the host's menu
+    // looking as it will, so that the host's menu is written once rather than written and
+    // then written again (for a host whose menus are models, each write makes GTK build the
+    // menu's widgets again).
+    defaults_ = MiraboDefaults::readForMenuItem(mrMenuItem_);
+    insertSubmenuItem();
 
     gestures_ = MiraboGestures::create();
     mnemonics_ = MiraboMnemonics::create();
@@ -259,7 +276,7 @@ void Mirabo::init() {
     textSnippets_ = MiraboTextSnippets::initForMenu(textSnippetsMenu_);
     scripts_ = MiraboScripts::initForMenu(scriptsMenu_);
 
-    defaults_ = MiraboDefaults::initForMenuItem(mrMenuItem_);
+    defaults_->activateMouseHandling();
 
     mnemonics_->setPanel(mnemonicPanel_, mnemonicsTF_);
     tk::NotificationCenter::defaultCenter().addObserver(

@@ -113,7 +113,12 @@ public:
     bool setOutlet(const std::string& name, const tk::Id& object) override;
 
 private:
-    void insertSubmenu();
+    // The host's application menu (the main menu's first submenu), if it has one.
+    static tk::MenuPtr applicationMenu();
+    // Makes the "Mirabo" item holding the suite's submenu, not yet in the host's menu.
+    void makeSubmenuItem();
+    // Puts the item made above into the application menu at the suite's place.
+    void insertSubmenuItem();
     void versionFileArrived(const tk::URLLoadResult& result, const std::string& url);
 
     tk::MenuPtr mrMenu_;

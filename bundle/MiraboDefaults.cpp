@@ -47,13 +47,22 @@ MiraboDefaults::MiraboDefaults() {
 }
 
 std::shared_ptr<MiraboDefaults> MiraboDefaults::initForMenuItem(const tk::MenuItemPtr& item) {
+    auto d = readForMenuItem(item);
+    d->activateMouseHandling();
+    return d;
+}
+
+std::shared_ptr<MiraboDefaults> MiraboDefaults::readForMenuItem(const tk::MenuItemPtr& item) {
     auto d = tk::make<MiraboDefaults>();
     d->mrMenu_ = item;
     d->readDefaults();
     d->updateDefaults();
+    return d;
+}
+
+void MiraboDefaults::activateMouseHandling() {
     // The handler keeps itself alive through MiraboMouseHandler; the store does not hold it.
     tk::make<MiraboMouseHandling>()->activate();
-    return d;
 }
 
 std::string MiraboDefaults::globalDefaultsFileName() const {

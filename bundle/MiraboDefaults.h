@@ -46,6 +46,12 @@ public:
     using SlotButtons = std::array<std::int32_t, SlotCount>;
 
     static std::shared_ptr<MiraboDefaults> initForMenuItem(const tk::MenuItemPtr& item);
+    // initForMenuItem in two steps, for a caller that wants the item to carry its picture
+    // before the item is shown anywhere and the mouse handling to start only once the
+    // components it serves exist: first the store (which gives the item its picture), then
+    // activateMouseHandling.
+    static std::shared_ptr<MiraboDefaults> readForMenuItem(const tk::MenuItemPtr& item);
+    void activateMouseHandling();
     MiraboDefaults();
 
     bool readDefaults();
