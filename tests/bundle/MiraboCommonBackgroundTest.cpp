@@ -27,12 +27,7 @@ using suitetest::setModificationTime;
 using suitetest::writeFile;
 using Names = std::vector<std::string>;
 
-class Probe : public MiraboGestures {
-public:
-    static std::shared_ptr<Probe> create() { return newComponent<Probe>(); }
-    void globalsChanged() override { ++globalsChangedCalls; }
-    int globalsChangedCalls = 0;
-};
+using Probe = suitetest::GlobalsProbe;
 
 class MiraboCommonBackgroundTest : public suitetest::SuiteTest {
 protected:
@@ -42,6 +37,16 @@ protected:
     void otherHostWrites(const Names& globals, long long seconds) {
         writeFile(globalFile(), tk::Value(definitions(globals)));
         setModificationTime(globalFile(), seconds);
+    }
+    // A component that knows the file as {g1}, with a reading of {g1, g2} under way for half
+    // a virtual second.
+    std::shared_ptr<Probe> readingUnderWay() {
+        otherHostWrites({"g1*"}, 1'000'000'000);
+        auto probe = Probe::create();
+        hb().setBackgroundWorkSeconds(0.5);
+        otherHostWrites({"g1*", "g2*"}, 1'000'000'100);
+        probe->checkGlobalsInBackground();
+        return probe;
     }
     static std::string bytesOf(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -102,12 +107,7 @@ TEST_F(MiraboCommonBackgroundTest, ChangesWhileAReadingIsUnderWayAreReadWhenItAr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(appFile(), tk::Value(definitions({"a", "g1*"})));
-        otherHostWrites({"g1*"}, 1'000'000'000);
-        auto probe = Probe::create();
-        hb().setBackgroundWorkSeconds(0.5);
-
-        otherHostWrites({"g1*", "g2*"}, 1'000'000'100);
-        probe->checkGlobalsInBackground();
+        auto probe = readingUnderWay();
         hb().scheduleAction(now() + 0.2, [&] {
             c.meanwhile();
             probe->checkGlobalsInBackground();
@@ -148,12 +148,7 @@ TEST_F(MiraboCommonBackgroundTest, ADamagedFileKeepsTheListIsNotReadAgainAndIsNe
 }
 
 TEST_F(MiraboCommonBackgroundTest, AReadingOvertakenByAnOwnSaveIsDropped) {
-    otherHostWrites({"g1*"}, 1'000'000'000);
-    auto probe = Probe::create();
-    hb().setBackgroundWorkSeconds(0.5);
-
-    otherHostWrites({"g1*", "g2*"}, 1'000'000'100);
-    probe->checkGlobalsInBackground();
+    auto probe = readingUnderWay();
     // This host saves a global definition of its own before the reading arrives; merging the
     // reading (which does not hold it) against what the save wrote would delete it again.
     hb().scheduleAction(now() + 0.2, [&] {
