@@ -20,8 +20,10 @@ class MiraboCommonUI;
 // The base of the five definition-driven tools (gestures, mnemonics, shortcuts, text
 // snippets, scripts). It owns the component's definitions and their two files: the
 // per-application file, which holds every definition, and the global file, which every host
-// application shares and which holds the global ones. At start and whenever the host
-// becomes active the global file is merged into the per-application list (mixinGlobals).
+// application shares and which holds the global ones. At start the global file is merged
+// into the per-application list (mixinGlobals); whenever the host becomes active a changed
+// global file is read away from the main thread, so that a long one never holds the host
+// up, and merged by the same rule once the reading arrives (checkGlobalsInBackground).
 // It also runs the editing cycle with the component's editor, finds the host menu item a
 // definition names, makes lazily filled menus fill themselves, and fires a menu item on
 // the next pass of the run loop.
