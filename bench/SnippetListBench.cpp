@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bundle/MiraboMenuGroups.h"
 #include "bundle/MiraboSettings.h"
@@ -32,7 +35,8 @@ int shownItems(int count) {
 // A headless host whose HOME is a folder of its own, with a snippets menu as the interface
 // file gives it and `count` definitions in the host's snippets file.
 struct SnippetHost {
-    explicit SnippetHost(int count) {
+    explicit SnippetHost(int count, std::unique_ptr<tk::HeadlessBackend> backend =
+                                        std::make_unique<tk::HeadlessBackend>()) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "mirabo-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) {
@@ -40,7 +44,7 @@ struct SnippetHost {
             setenv("HOME", home.c_str(), 1);
         }
         tk::setLogSink([](const std::string&) {});
-        tk::setBackend(std::make_unique<tk::HeadlessBackend>());
+        tk::setBackend(std::move(backend));
         tk::App().setMainMenu(tk::Menu::create("MainMenu"));
         menu = tk::Menu::create("Text Snippets");
         menu->addItem("Edit Snippets…", tk::sel("manageTextSnippets:"), "");
@@ -118,6 +122,23 @@ BENCHMARK(BM_SnippetsMenuRebuild_RemovingOneAtATime)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
+// Another host's save: the global file holds `total` definitions and the date `seconds`.
+void saveAsAnotherHost(const std::string& path, int total, long long seconds) {
+    MiraboSettings settings;
+    for (int i = 0; i < total; ++i) {
+        auto s = settings.addObject();
+        s->setTrigger("Global " + std::to_string(i));
+        s->setPath("Text " + std::to_string(i));
+        s->setIsGlobal(true);
+    }
+    settings.saveSettingsWithGlobalFlag(true, path);
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 // The host becomes active after another one added a definition to the global snippets file of
 // 10,000 that it knew already: the file is read and merged, and the menu rebuilt. The merging is
 // the common definition code's; the rebuild is the row above.
@@ -126,22 +147,7 @@ void BM_SnippetsActivation_GlobalFileChanged(benchmark::State& state) {
     SnippetHost host(0);
     std::string path = host.snippets->globalSettingsFileName();
     long long seconds = 1'000'000'000;
-    // Another host's save: the file holds `total` global definitions.
-    auto save = [&](int total) {
-        MiraboSettings settings;
-        for (int i = 0; i < total; ++i) {
-            auto s = settings.addObject();
-            s->setTrigger("Global " + std::to_string(i));
-            s->setPath("Text " + std::to_string(i));
-            s->setIsGlobal(true);
-        }
-        settings.saveSettingsWithGlobalFlag(true, path);
-        timespec times[2];
-        times[0].tv_sec = static_cast<time_t>(++seconds);
-        times[0].tv_nsec = 0;
-        times[1] = times[0];
-        utimensat(AT_FDCWD, path.c_str(), times, 0);
-    };
+    auto save = [&](int total) { saveAsAnotherHost(path, total, ++seconds); };
     save(count);
     host.snippets->checkGlobals();  // this host knows the 10,000 already
     int total = count;
@@ -157,6 +163,54 @@ void BM_SnippetsActivation_GlobalFileChanged(benchmark::State& state) {
     state.counters["entries"] = count;
 }
 BENCHMARK(BM_SnippetsActivation_GlobalFileChanged)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// A headless backend that keeps the work handed to the background, so that a benchmark can do
+// it outside the timed part, as another thread would.
+class HeldBackgroundWork : public tk::HeadlessBackend {
+public:
+    void runInBackground(tk::BackgroundJob job) override { jobs.push_back(std::move(job)); }
+    std::vector<tk::BackgroundJob> jobs;
+};
+
+// The row above as a host becoming active lives it: only the main thread's part is timed (the
+// look at the file's date, then the merge and the rebuild once the reading arrived); reading
+// and parsing the file is another thread's.
+void BM_SnippetsActivation_GlobalFileChanged_MainThread(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto backend = std::make_unique<HeldBackgroundWork>();
+    HeldBackgroundWork& held = *backend;
+    SnippetHost host(0, std::move(backend));
+    std::string path = host.snippets->globalSettingsFileName();
+    long long seconds = 1'000'000'000;
+    auto save = [&](int total) { saveAsAnotherHost(path, total, ++seconds); };
+    save(count);
+    host.snippets->checkGlobals();
+    int total = count;
+    for (auto _ : state) {
+        state.PauseTiming();
+        save(++total);
+        state.ResumeTiming();
+        host.snippets->checkGlobalsInBackground();
+        state.PauseTiming();
+        std::vector<std::function<void()>> arrivals;
+        for (auto& job : held.jobs) {
+            arrivals.push_back(job());
+        }
+        held.jobs.clear();
+        state.ResumeTiming();
+        for (auto& arrival : arrivals) {
+            arrival();
+        }
+    }
+    if (host.menu->numberOfItems() != FixedItems + shownItems(total)) {
+        state.SkipWithError("the menu does not show every global definition");
+    }
+    state.counters["entries"] = count;
+}
+BENCHMARK(BM_SnippetsActivation_GlobalFileChanged_MainThread)
     ->Arg(10000)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

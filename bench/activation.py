@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """What becoming active costs a host whose global snippets file another host changed.
 
-Starts mousepad with the suite and a global snippets file of N entries, and a plain sample
-host as the other application. Each round gives the focus to the other host, then, with the
-global file left as it was ("unchanged") or saved again with one more entry ("one added"),
-back to mousepad, and reads from a probe module (bench/stall.c) the longest time its main loop
-stood still and the processor time it used around the activation. The two kinds of rounds
-alternate in the same run. After each "one added" round (the list was just rebuilt, so no
+Starts mousepad with the suite and a global snippets file of N entries, mousepad without the
+suite ("plain", in a home without it, not registered on the session bus so that it stays a
+process of its own), and a plain sample host as the other application. Each round gives the
+focus to the other host, then, with the global file left as it was ("unchanged") or saved
+again with one more entry ("one added"), back to one of the two mousepads, and reads from a
+probe module (bench/stall.c) the longest time its main loop stood still and the processor
+time it used around the activation. The two kinds of rounds and the two mousepads alternate
+in the same run. After each "one added" round (the list was just rebuilt, so no
 group of it is filled) it also opens the first group of the list with the keyboard as a user
 would (the keys found in the menus the menu-dump module reads), and reads what that first
 opening cost. Prints the medians.
@@ -112,7 +114,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mirabo-bench-") as folder, \
             Session("activation-bench", dbus=True) as session:
         probe = built.probe("stall")
-        home = homes_with_and_without_suite(folder, built)["installed"]
+        homes = homes_with_and_without_suite(folder, built)
+        home = homes["installed"]
         count = args.snippets
         write_globals(home, count)
         env = {"HOME": home}
@@ -121,40 +124,48 @@ def main():
                              extra_env=env)
         host.expect("stderr", r"^STALL-PROBE ready", timeout=600)
         host_window = session.wait_window("Mousepad$", host, timeout=600)
+        write_globals(homes["bare"], count)
+        plain = session.start(["mousepad", "--disable-server"], "mousepad-plain",
+                              modules=[probe], extra_env={"HOME": homes["bare"]})
+        plain.expect("stderr", r"^STALL-PROBE ready", timeout=600)
+        plain_window = session.wait_window("Mousepad$", plain, timeout=600)
         other = session.start([built.sample_host], "sample-host", extra_env=env)
         other_window = session.wait_window("^Sample Host$", other)
         time.sleep(2.0)
-        results = {"unchanged": [], "one added": []}
+        hosts = {"plain": (plain, plain_window), "suite": (host, host_window)}
+        results = {(name, kind): [] for name in hosts for kind in ("unchanged", "one added")}
         opened = []
         groups_shown = args.snippets > 100
         for _ in range(args.rounds):
-            for kind in results:
-                session.focus(other_window)
-                time.sleep(1.0)  # the host counts itself inactive after a moment
-                if kind == "one added":
-                    count += 1
-                    write_globals(home, count)
-                read_probe(host)
-                session.focus(host_window)
-                time.sleep(1.0)
-                results[kind].append(read_probe(host))
-                if kind == "one added" and groups_shown:
-                    cost = open_first_group(session, host, host_window)
-                    groups_shown = cost is not None
-                    if cost is not None:
-                        opened.append(cost)
+            for kind in ("unchanged", "one added"):
+                for name, (app, window) in hosts.items():
+                    session.focus(other_window)
+                    time.sleep(1.0)  # the host counts itself inactive after a moment
+                    if kind == "one added":
+                        count += 1
+                        write_globals(home, count)
+                        write_globals(homes["bare"], count)
+                    read_probe(app)
+                    session.focus(window)
+                    time.sleep(1.0)
+                    results[(name, kind)].append(read_probe(app))
+                    if name == "suite" and kind == "one added" and groups_shown:
+                        cost = open_first_group(session, app, window)
+                        groups_shown = cost is not None
+                        if cost is not None:
+                            opened.append(cost)
         print(f"mousepad, global snippets file of {args.snippets} entries "
               f"({args.rounds} rounds each, medians)")
-        for kind, rows in results.items():
+        for (name, kind), rows in results.items():
             stall = statistics.median(r[0] for r in rows)
             cpu = statistics.median(r[1] for r in rows)
-            print(f"  activation, file {kind:10} longest main-loop stall {stall:8.1f} ms   "
-                  f"processor in the second around it {cpu:8.1f} ms")
+            print(f"  {name:5} activation, file {kind:10} longest main-loop stall {stall:8.1f} ms"
+                  f"   processor in the second around it {cpu:8.1f} ms")
         if opened:
-            print(f"  first opening of a group (fills it)  longest main-loop stall "
+            print(f"  suite first opening of a group (fills it)  longest main-loop stall "
                   f"{statistics.median(r[0] for r in opened):8.1f} ms   processor in the "
                   f"second around it {statistics.median(r[1] for r in opened):8.1f} ms")
-        stall = statistics.median(r[0] for r in results["one added"])
+        stall = statistics.median(r[0] for r in results[("suite", "one added")])
         print(f"  goal: under {GOAL_MS:g} ms for the activation after a change  "
               f"{'ok' if stall < GOAL_MS else 'OVER GOAL'}")
         return 0 if stall < GOAL_MS else 1

@@ -296,7 +296,9 @@ void Mirabo::applicationDidBecomeActive(const tk::Value&) {
     }
     for (const auto& component : components()) {
         if (component) {
-            component->checkGlobals();
+            // A long global file is read away from the main thread: becoming active must
+            // not hold up the host.
+            component->checkGlobalsInBackground();
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/PropertyListFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BackgroundWork.h"
 
 TK_DEFINE_CLASS(MiraboCommon, "MiraboCommon", tk::Object, {
     // The action of the timer that executeMenuItemLater() schedules.
@@ -67,35 +68,98 @@ bool MiraboCommon::mixinGlobals() {
     // empty would drop every global definition here and, with the next save, everywhere.
     // The list stays as it is; the next save moves the file aside and writes it anew.
     MiraboSettingsPtr globals = readGlobalFile(date.has_value());
-    if (!globals) {
-        return false;
-    }
+    return globals && takeInGlobals(*globals);
+}
+
+bool MiraboCommon::takeInGlobals(const MiraboSettings& globals) {
     // Once this host knows what the file held, only what changed there since is applied:
     // a global definition this host added and has not written yet (an open editor, a save
     // that could not take the lock) is its own, not one deleted elsewhere.
     const bool added = globalBaseKnown_ ? MiraboGlobalMerge::applyOthersChanges(
-                                              *settings_, globalBase_, *globals->array())
-                                        : MiraboGlobalMerge::merge(*settings_, *globals->array());
-    globalBase_ = MiraboGlobalMerge::snapshotOf(*globals->array());
+                                              *settings_, globalBase_, *globals.array())
+                                        : MiraboGlobalMerge::merge(*settings_, *globals.array());
+    globalBase_ = MiraboGlobalMerge::snapshotOf(*globals.array());
     globalBaseKnown_ = true;
     return added;
 }
 
-MiraboSettingsPtr MiraboCommon::readGlobalFile(bool exists) {
-    tk::Array contents;
-    if (exists) {
-        const std::string path = globalSettingsFileName();
-        tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
-        if (existing.unreadable) {
-            tk::log("The global definitions in '" + path +
-                    "' could not be read; this application keeps its own until it saves them");
-            return nullptr;
-        }
-        if (existing.contents) {
-            contents = existing.contents->arrayValue();
+void MiraboCommon::checkGlobalsInBackground() {
+    const std::string path = globalSettingsFileName();
+    std::optional<tk::Date> date = tk::FileManager::defaultManager().modificationDate(path);
+    if (date && timeStamp_ && *timeStamp_ == *date) {
+        return;
+    }
+    if (globalReadPending_) {
+        globalReadAgain_ = true;
+        return;
+    }
+    std::weak_ptr<tk::Object> weak = weak_from_this();
+    if (!date || weak.expired()) {
+        // Without a file there is nothing to read, and a component that no shared pointer
+        // holds could not be found again when the reading arrives: the merge is done at once.
+        checkGlobals();
+        return;
+    }
+    globalReadPending_ = true;
+    const std::uint64_t reading = globalReadings_;
+    // The date is the one seen before the reading began: a write that comes between the two
+    // gives the file a later date, which the next activation reads again.
+    tk::runInBackground<GlobalContents>(
+        [path] { return readGlobalContents(path, true); },
+        [weak, reading, date = *date](std::optional<GlobalContents> contents) {
+            if (auto component = std::dynamic_pointer_cast<MiraboCommon>(weak.lock())) {
+                component->globalReadingArrived(reading, date, std::move(contents));
+            }
+        });
+}
+
+void MiraboCommon::globalReadingArrived(std::uint64_t reading, tk::Date date,
+                                        std::optional<GlobalContents> contents) {
+    globalReadPending_ = false;
+    // A reading that failed outright (no memory for it) leaves the date as it was, so that the
+    // next activation tries again.
+    if (reading == globalReadings_ && contents) {
+        ++globalReadings_;
+        timeStamp_ = date;
+        MiraboSettingsPtr globals = globalSettingsOf(std::move(*contents));
+        if (globals && takeInGlobals(*globals)) {
+            globalsChanged();
+            if (ui_) {
+                ui_->updateDisplay();
+            }
         }
     }
-    return tk::make<MiraboSettings>(contents, true);
+    if (globalReadAgain_) {
+        globalReadAgain_ = false;
+        checkGlobalsInBackground();
+    }
+}
+
+MiraboCommon::GlobalContents MiraboCommon::readGlobalContents(const std::string& path,
+                                                              bool exists) {
+    if (!exists) {
+        return tk::Array{};
+    }
+    tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
+    if (existing.unreadable) {
+        return std::nullopt;
+    }
+    tk::Array* elements = existing.contents ? existing.contents->arrayPtr() : nullptr;
+    return elements ? std::move(*elements) : tk::Array{};
+}
+
+MiraboSettingsPtr MiraboCommon::readGlobalFile(bool exists) {
+    ++globalReadings_;
+    return globalSettingsOf(readGlobalContents(globalSettingsFileName(), exists));
+}
+
+MiraboSettingsPtr MiraboCommon::globalSettingsOf(GlobalContents contents) {
+    if (!contents) {
+        tk::log("The global definitions in '" + globalSettingsFileName() +
+                "' could not be read; this application keeps its own until it saves them");
+        return nullptr;
+    }
+    return tk::make<MiraboSettings>(*contents, true);
 }
 
 std::string MiraboCommon::globalSettingsFileName() {
@@ -244,6 +308,7 @@ bool MiraboCommon::saveGlobal() {
     }
     // Under the lock no other host writes the file: read it afresh and apply only this
     // host's own changes to it.
+    ++globalReadings_;
     tk::ExistingPropertyList existing = tk::readForReplacing(path, tk::Value::Type::Array);
     const tk::Array none;
     const tk::Array& current = existing.contents ? existing.contents->arrayValue() : none;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +20,10 @@ class MiraboCommonUI;
 // The base of the five definition-driven tools (gestures, mnemonics, shortcuts, text
 // snippets, scripts). It owns the component's definitions and their two files: the
 // per-application file, which holds every definition, and the global file, which every host
-// application shares and which holds the global ones. At start and whenever the host
-// becomes active the global file is merged into the per-application list (mixinGlobals).
+// application shares and which holds the global ones. At start the global file is merged
+// into the per-application list (mixinGlobals); whenever the host becomes active a changed
+// global file is read away from the main thread, so that a long one never holds the host
+// up, and merged by the same rule once the reading arrives (checkGlobalsInBackground).
 // It also runs the editing cycle with the component's editor, finds the host menu item a
 // definition names, makes lazily filled menus fill themselves, and fires a menu item on
 // the next pass of the run loop.
@@ -67,6 +70,17 @@ public:
     // Merges the global file again; if that added definitions, globalsChanged() and a fresh
     // display in an open editor.
     virtual void checkGlobals();
+    // What becoming active does: checkGlobals() without holding up the host. The file's date
+    // is looked at at once; a changed file is read and parsed away from the main thread and
+    // merged, with checkGlobals()'s rule and consequences, once the reading arrives. A change
+    // noticed while a reading is under way is read when that one has arrived; a reading
+    // that one of this host's own reads or writes of the file overtook (a save, a cancelled
+    // editor) is dropped, since merging it would undo what that one took in.
+    //
+    //     checkGlobalsInBackground();   // file changed: readingGlobals() is true
+    //     ... the main loop runs ...   // merged; globalsChanged() if it added definitions
+    virtual void checkGlobalsInBackground();
+    bool readingGlobals() const { return globalReadPending_; }
     // The first definition whose trigger is exactly the text; null for "".
     MiraboSettingPtr findTrigger(const std::string& trigger) override;
 
@@ -129,9 +143,20 @@ private:
     // After an editor was closed without confirming: the list is as it was when the editor
     // opened; other hosts' changes to the global file since then are applied to it.
     void takeInGlobalsAfterRevert();
+    // The global file's elements as a reading found them (none when it does not exist);
+    // nothing when it is there but cannot be read. Touches no object, so any thread may
+    // read.
+    using GlobalContents = std::optional<tk::Array>;
+    static GlobalContents readGlobalContents(const std::string& path, bool exists);
     // The global file's definitions (none when it does not exist); nothing, with a log line,
     // when it is there but cannot be read.
     MiraboSettingsPtr readGlobalFile(bool exists);
+    MiraboSettingsPtr globalSettingsOf(GlobalContents contents);
+    // The merge of mixinGlobals() with the definitions of a reading.
+    bool takeInGlobals(const MiraboSettings& globals);
+    // A background reading of the file as it was at `date` arrived (nothing: it failed).
+    void globalReadingArrived(std::uint64_t reading, tk::Date date,
+                              std::optional<GlobalContents> contents);
 
     std::optional<tk::Date> timeStamp_;
     MiraboSettingsPtr settings_;
@@ -143,6 +168,11 @@ private:
     // it knows nothing, and the plain merge rule decides.
     bool globalBaseKnown_ = false;
     bool listChangedBySave_ = false;
+    // Counts this host's reads and writes of the global file, so that a background reading
+    // knows whether another one overtook it.
+    std::uint64_t globalReadings_ = 0;
+    bool globalReadPending_ = false;
+    bool globalReadAgain_ = false;
     std::shared_ptr<MiraboCommonUI> ui_;
     std::weak_ptr<tk::MenuItem> weakMatch_;
     bool weakMatchUnique_ = true;

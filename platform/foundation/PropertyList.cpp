@@ -100,15 +100,33 @@ std::optional<Value> fromNode(plist_t node, std::size_t depth) {
             return Value(Date{ns});
         }
         case PLIST_ARRAY: {
+            // The elements are walked in order with an iterator: a parsed array is a chain
+            // of nodes, and fetching element i by index walks the chain from its start, which
+            // made a 10,000-element file cost 50 million steps.
             Array array;
-            std::uint32_t count = plist_array_get_size(node);
-            array.reserve(count);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                std::optional<Value> item = fromNode(plist_array_get_item(node, i), depth + 1);
+            array.reserve(plist_array_get_size(node));
+            plist_array_iter iter = nullptr;
+            plist_array_new_iter(node, &iter);
+            if (!iter) {
+                return std::nullopt;
+            }
+            bool ok = true;
+            for (;;) {
+                plist_t element = nullptr;
+                plist_array_next_item(node, iter, &element);
+                if (!element) {
+                    break;
+                }
+                std::optional<Value> item = fromNode(element, depth + 1);
                 if (!item) {
-                    return std::nullopt;
+                    ok = false;
+                    break;
                 }
                 array.push_back(std::move(*item));
+            }
+            std::free(iter);
+            if (!ok) {
+                return std::nullopt;
             }
             return Value(std::move(array));
         }

@@ -1,6 +1,7 @@
 #include "platform/ui/Backend.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,6 +35,10 @@ bool hasBackend() {
 void setBackend(std::unique_ptr<Backend> b) {
     current() = std::move(b);
     setClockSource(current() ? +[] { return current()->now(); } : nullptr);
+}
+
+void Backend::runInBackground(BackgroundJob job) {
+    runOnOwnThread(std::move(job));
 }
 
 void Backend::beginSheet(const AlertSpec& alert, Window&, std::function<void(int)> done) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/OwnThread.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
@@ -104,6 +105,9 @@ public:
     // clock; answers whether it ended. The child is left for its owner to reap. The default
     // waits in real time (the GTK backend's clock is real time).
     virtual bool waitForChild(int pid, double seconds);
+    // Runs the job away from the main thread; the block it answers runs later on the main
+    // loop, between events (OwnThread.h). The default gives the job a thread of its own.
+    virtual void runInBackground(BackgroundJob job);
 
     virtual Rect mainScreenFrame() = 0;
     virtual Point mouseLocation() = 0;

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bundle/Mirabo.h"
+#include "bundle/MiraboGestures.h"
 #include "bundle/MiraboSettings.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Menu.h"
@@ -18,6 +20,14 @@
 #include "tests/support/HeadlessTest.h"
 
 namespace suitetest {
+
+// A component that counts how often other hosts' additions to the global file reached it.
+class GlobalsProbe : public MiraboGestures {
+public:
+    static std::shared_ptr<GlobalsProbe> create() { return newComponent<GlobalsProbe>(); }
+    void globalsChanged() override { ++globalsChangedCalls; }
+    int globalsChangedCalls = 0;
+};
 
 // The headless world with HOME pointed at a fresh folder, so every test starts without
 // definition files and never touches the real user's.

@@ -30,12 +30,7 @@ using suitetest::setModificationTime;
 using suitetest::writeFile;
 using Names = std::vector<std::string>;
 
-class Probe : public MiraboGestures {
-public:
-    static std::shared_ptr<Probe> create() { return newComponent<Probe>(); }
-    void globalsChanged() override { ++globalsChangedCalls; }
-    int globalsChangedCalls = 0;
-};
+using Probe = suitetest::GlobalsProbe;
 
 class SharedGlobalFileTest : public suitetest::SuiteTest {
 protected:

@@ -102,6 +102,20 @@ bool HeadlessBackend::waitForEvents(double deadline) {
     return idle_ ? idle_() : false;
 }
 
+void HeadlessBackend::runInBackground(BackgroundJob job) {
+    std::function<void()> block;
+    try {
+        block = job ? job() : nullptr;
+    } catch (...) {
+        log("Work done away from the main thread failed");
+    }
+    if (!block) {
+        return;
+    }
+    scheduleAction(clock_ + backgroundWorkSeconds_,
+                   [block = std::move(block)] { MainThreadQueue::shared().post(block); });
+}
+
 bool HeadlessBackend::waitForHandoff(double until) {
     MainThreadQueue& queue = MainThreadQueue::shared();
     if (queue.awaited() == 0 || queue.hasQueued()) {

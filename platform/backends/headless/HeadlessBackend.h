@@ -37,6 +37,14 @@ public:
     bool waitForEvents(double deadline) override;
     void dispatchToHost(const Event& event) override;
 
+    // --- work away from the main thread ---
+    // Nothing here runs on another thread, so that a test goes the same way every time: the
+    // job runs at once, and the block it answers is handed to the main loop this many
+    // virtual seconds later (0 unless set: on the loop's next pass). A test that wants the
+    // world to change while the work is under way sets a time and changes it meanwhile.
+    void runInBackground(BackgroundJob job) override;
+    void setBackgroundWorkSeconds(double seconds) { backgroundWorkSeconds_ = seconds; }
+
     // --- child processes ---
     // Real children run in real time: the wait gives a child up to the real-time allowance
     // (as long as a normal script takes) to end; when it has not ended by then, the virtual
@@ -115,6 +123,7 @@ private:
     double clock_ = 1000.0;  // not zero, so that "no timestamp" stays distinguishable
     std::function<bool()> idle_;
     double handoffGuardSeconds_ = 30.0;
+    double backgroundWorkSeconds_ = 0.0;
     Rect screen_{Point{0, 0}, Size{1440, 900}};
     Point mouse_{720, 450};
     std::string processName_ = "HeadlessHost";
