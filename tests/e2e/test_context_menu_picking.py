@@ -112,8 +112,6 @@ class ContextMenuPickingTest(EditorWindows, E2ETestCase):
         session.click(x + width // 2, y + height // 2)
         time.sleep(0.3)
 
-    @unittest.skip("mousepad shows a context menu of its own, attached to its window, that "
-                   "is not yet told from other menus")
     def test_mousepad(self):
         self.pick_then_fire(["mousepad"], "Mousepad$")
 
