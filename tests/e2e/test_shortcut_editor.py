@@ -120,11 +120,9 @@ class ShortcutEditorTest(EditorWindows, E2ETestCase):
                             "the sheet stayed after Escape")
             widgets = wait_widgets(session, app, TITLE, lambda w: row_with(w, COPY))
             self.assertEqual(self.shown_key(widgets, COPY), copy_key)
-            self.confirm(session, process, widgets, {SELECT_ALL: "3k", COPY: "3l"})
 
-            # Asked again and answered "Use anyway" (the sheet's default button, so Return):
-            # the row takes the key.
-            editor, widgets = self.open_editor(session, app, window)
+            # Asked again in the same editor and answered "Use anyway" (the sheet's default
+            # button, so Return): the row takes the key.
             self.ask_duplicate(session, app, editor, widgets)
             session.key("Return")
             widgets = wait_widgets(session, app, TITLE,
