@@ -13,15 +13,11 @@ import time
 import unittest
 
 from harness import E2ETestCase, build_path, requires_x
+from test_table_view import middle
 
 # Long enough for a menu to show after the input that opens it (a text view's menu waits for
 # the clipboard's answer first).
 MENU_DELAY = 0.8
-
-
-def middle(area):
-    x, y, w, h = area
-    return x + w // 2, y + h // 2
 
 
 @requires_x
