@@ -47,7 +47,8 @@ bool hasContextMenu(GtkWidget* widget) {
 
 // Takes the menu off the screen at once, releasing its grab. Popping down, unlike
 // deactivating, does not tell the owner that the menu is finished with, so owners that
-// destroy their menus then keep the items alive for the suite to perform.
+// destroy their menus then keep the items alive for the suite to perform (they are told
+// later, see finishLater).
 void dismiss(GtkWidget* menu) {
     if (GTK_IS_MENU(menu) && gtk_widget_get_visible(menu)) {
         gtk_menu_popdown(GTK_MENU(menu));
@@ -64,6 +65,31 @@ gboolean onDismissLate(gpointer data) {
     });
     delete menu;
     return G_SOURCE_REMOVE;
+}
+
+gboolean onFinishContextMenu(gpointer data) {
+    auto** menu = static_cast<GtkWidget**>(data);
+    gtkGuard("Finishing a context menu", [&] {
+        if (*menu) {
+            g_object_remove_weak_pointer(G_OBJECT(*menu), reinterpret_cast<gpointer*>(menu));
+            if (GTK_IS_MENU(*menu) && !gtk_widget_get_visible(*menu)) {
+                g_signal_emit_by_name(*menu, "deactivate");
+            }
+        }
+    });
+    delete menu;
+    return G_SOURCE_REMOVE;
+}
+
+// Tells the owner of a context menu the suite read that the menu is finished with, once the
+// suite is done with its items (it performs them at once, never later): the owner's
+// "deactivate" handlers run as after a choice of the user's. A host that lends items of a menu
+// of its own to the view's takes them back then; left in GTK's menu they would go with it when
+// GTK drops that menu, and the host's own context menu would be empty from then on.
+void finishLater(GtkWidget* menu) {
+    auto** held = new GtkWidget*(menu);
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(held));
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &onFinishContextMenu, held, nullptr);
 }
 
 // Requests given up on, until GTK's own selection time-out would have ended them too; a
@@ -455,6 +481,7 @@ std::shared_ptr<Menu> GtkHostContentView::menuForEvent(const Event& event) {
     // A context menu has nothing above it: its title is empty, its items' paths are theirs.
     MenuPtr mirror = gtkmenu::HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menu), "", nullptr);
     mirror->setRole(MenuRole::ViewContext);
+    finishLater(menu);
     return mirror;
 }
 
