@@ -172,6 +172,42 @@ TEST_F(MiraboShortcutsUITest, AKeyAnItemHasAsksFirstAndTheAnswerGoesToTheRowItWa
     }
 }
 
+TEST_F(MiraboShortcutsUITest, EverySheetOfOneEditorAsksAgainWhateverTheLastAnswer) {
+    struct Case {
+        const char* name;
+        int first;  // button index: 0 "Use anyway", 1 "Cancel"
+        int second;
+        Names afterFirst;
+        Names afterSecond;
+    };
+    const Case cases[] = {
+        {"cancel, then use anyway", 1, 0, {"", ""}, {"", "8c"}},
+        {"use anyway, then cancel", 0, 1, {"", "8c"}, {"", "8c"}},
+        {"cancel twice", 1, 1, {"", ""}, {"", ""}},
+        {"use anyway twice", 0, 0, {"", "8c"}, {"", "8c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = open(rows({"Edit/Select All", "Edit/Copy"}));
+        ASSERT_TRUE(editor);
+        editor->tableView()->selectRow(1, tk::SelectionExtension::Replace);
+        const std::size_t alertsBefore = hb().alerts().size();
+        EXPECT_TRUE(press(*editor, "c", kCommand));  // Edit/Copy's own key
+        ASSERT_EQ(hb().pendingSheets(), 1);
+        hb().answerNextAlert(c.first);
+        runFor(0.01);
+        EXPECT_EQ(triggers(), c.afterFirst);
+        EXPECT_TRUE(press(*editor, "c", kCommand));
+        EXPECT_EQ(hb().pendingSheets(), 1) << "the second key asks again";
+        hb().answerNextAlert(c.second);
+        runFor(0.01);
+        EXPECT_EQ(triggers(), c.afterSecond);
+        EXPECT_EQ(hb().alerts().size(), alertsBefore + 2);
+        EXPECT_EQ(hb().pendingSheets(), 0);
+        editor->close();
+    }
+}
+
 TEST_F(MiraboShortcutsUITest, UseAnywayTakesTheKeyFromTheRowThatHadIt) {
     tk::Array definitions = rows({"Edit/Select All", "Edit/Copy"});
     definitions[0] = suitetest::definition("Edit/Select All", "8a", "", false);

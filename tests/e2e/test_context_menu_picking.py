@@ -3,7 +3,8 @@ the gesture editor open and its one new row selected, the user opens the documen
 menu and chooses Select All there. The editor takes the choice (the document's text is not
 selected), the row shows "Context Menu: Select All" (read on the accessibility bus), and OK
 stores it. A gesture given to that definition then selects the document's text: the
-context menu's item fires in the text view under the stroke, with no menu left on the screen.
+context menu's item fires in the text view under the stroke, with no menu left on the screen,
+and the document's context menu still has its items afterwards.
 
 The pointer and keys are driven through the X test extension and xdotool."""
 
@@ -112,8 +113,6 @@ class ContextMenuPickingTest(EditorWindows, E2ETestCase):
         session.click(x + width // 2, y + height // 2)
         time.sleep(0.3)
 
-    @unittest.skip("mousepad shows a context menu of its own, attached to its window, that "
-                   "is not yet told from other menus")
     def test_mousepad(self):
         self.pick_then_fire(["mousepad"], "Mousepad$")
 
@@ -194,6 +193,14 @@ class ContextMenuPickingTest(EditorWindows, E2ETestCase):
                 session.capture("text-not-selected")
                 self.fail("the gesture did not fire the context menu's Select All "
                           f"(the document holds {document_text(session, app)!r})")
+            # The host's own context menu is whole again after the suite read it.
+            session.focus(window)
+            session.key("shift+F10")
+            self.assertIsNotNone(
+                wait_value(lambda: popup_items(session, app),
+                           lambda found: any(i["name"] == "Select All" for i in found), 10),
+                "the document's context menu lost its items")
+            session.key("Escape")
             self.assertEqual(app.stderr.matching(TROUBLE), [])
             self.assertAlive(app)
 

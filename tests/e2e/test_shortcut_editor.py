@@ -9,6 +9,7 @@ Keys and clicks go through xdotool; the editor's cells, the sheet and the docume
 read through the accessibility bus."""
 
 import re
+import time
 import unittest
 
 from editor_helpers import (click, definitions, find, row_with, wait_widgets, window_shown,
@@ -16,7 +17,7 @@ from editor_helpers import (click, definitions, find, row_with, wait_widgets, wi
 from harness import E2ETestCase, requires_x
 from suite_helpers import accessibility_missing, install_suite, wait_for, wait_tree
 from test_editors import EditorWindows
-from test_keys import TROUBLE, process_name, text_of, write_definitions
+from test_keys import TROUBLE, menu_item, process_name, text_of, write_definitions
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 TITLE = "Define Menu Shortcuts"
@@ -70,16 +71,16 @@ class ShortcutEditorTest(EditorWindows, E2ETestCase):
         """The widgets of the sheet (a window without a title); None when none shows."""
         return window_with_widget(session, app, "push button", "Use anyway")
 
-    def ask_duplicate(self, session, app, editor, widgets):
-        """Ctrl+Alt+K, which Select All has, pressed in the Copy row: the sheet shows, asks
-        the question (read on the accessibility bus) and has the keyboard."""
+    def ask_duplicate(self, session, app, editor, widgets, keys="ctrl+alt+k"):
+        """The keys, which Select All has, pressed in the Copy row: the sheet shows, asks the
+        question (read on the accessibility bus) and has the keyboard."""
         before = set(visible_windows(session))
         session.focus(editor)  # no window manager gives it back when a sheet goes
         # Away first: a synchronous move to where the pointer already is never ends.
         session.run(["xdotool", "mousemove", "0", "0"])
         click(session, row_with(widgets, COPY)[-1])
         mark = app.mark("stdout")
-        session.key("ctrl+alt+k")
+        session.key(keys)
         shown = wait_for(lambda: set(visible_windows(session)) - before, 20)
         question = wait_for(lambda: (lambda w: w and any(
             x["role"] == "label" and QUESTION.search(x["name"]) for x in w))(
@@ -120,11 +121,9 @@ class ShortcutEditorTest(EditorWindows, E2ETestCase):
                             "the sheet stayed after Escape")
             widgets = wait_widgets(session, app, TITLE, lambda w: row_with(w, COPY))
             self.assertEqual(self.shown_key(widgets, COPY), copy_key)
-            self.confirm(session, process, widgets, {SELECT_ALL: "3k", COPY: "3l"})
 
-            # Asked again and answered "Use anyway" (the sheet's default button, so Return):
-            # the row takes the key.
-            editor, widgets = self.open_editor(session, app, window)
+            # Asked again in the same editor and answered "Use anyway" (the sheet's default
+            # button, so Return): the row takes the key.
             self.ask_duplicate(session, app, editor, widgets)
             session.key("Return")
             widgets = wait_widgets(session, app, TITLE,
@@ -142,6 +141,43 @@ class ShortcutEditorTest(EditorWindows, E2ETestCase):
             widgets = self.record(session, app, widgets, SELECT_ALL, "super+k")
             self.confirm(session, process, widgets, {SELECT_ALL: "8k", COPY: "3k"})
             fires(session, app, window, "super+k", SELECT_ALL)
+            self.assertEqual(app.stderr.matching(TROUBLE), [])
+            self.assertAlive(app)
+
+    def test_a_key_the_host_gave_its_item_leaves_that_item_on_ok(self):
+        """Ctrl+A, the sample host's own accelerator of Select All, taken for Copy with "Use
+        anyway": after OK the key fires Copy alone."""
+        with self.session(dbus=True) as session:
+            install_suite(session.home)
+            argv = [self.sample_host()]
+            process = process_name(argv[0])
+            write_definitions(session.home, process, "Shortcuts", [(COPY, "3l", "")])
+            app = self.start_host(session, argv, "sample-host")
+            window = session.wait_window("^Sample Host$", app)
+            editor, widgets = self.open_editor(session, app, window)
+            copy_key = self.shown_key(widgets, COPY)
+            self.ask_duplicate(session, app, editor, widgets, "ctrl+a")
+            session.key("Return")
+            widgets = wait_widgets(session, app, TITLE,
+                                   lambda w: self.shown_key(w, COPY) != copy_key)
+            self.assertIsNotNone(widgets, "Use anyway did not store the key")
+            self.confirm(session, process, widgets, {COPY: "1a"})
+
+            # The menu shows the key at Copy and no longer at Select All.
+            def accel(tree, path):
+                item = menu_item(tree, path.split("/"))
+                return item.get("accelerator") if item else None
+            shown = wait_tree(session, app, lambda t: accel(t, COPY) and
+                              re.search(r"(?i)a$", accel(t, COPY)))
+            self.assertIsNotNone(shown, "Copy does not show the key")
+            self.assertFalse(accel(shown, SELECT_ALL), "Select All kept its accelerator")
+            session.focus(window)
+            mark = app.mark("stdout")
+            session.key("ctrl+a")
+            app.expect("stdout", rf"^ACTION {COPY}$", start=mark)
+            time.sleep(0.5)  # a second item fired by the same key would report by then
+            self.assertEqual([line for line in app.stdout.lines()[mark:]
+                              if line.startswith("ACTION ")], [f"ACTION {COPY}"])
             self.assertEqual(app.stderr.matching(TROUBLE), [])
             self.assertAlive(app)
 

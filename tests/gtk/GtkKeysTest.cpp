@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backends/gtk/GtkEventTranslator.h"
 #include "platform/backends/gtk/GtkFunctionKeys.h"
@@ -110,6 +112,53 @@ TEST(GtkKeysTest, LettersAndModifiers) {
     }
     EXPECT_FALSE(acceleratorOf("", tk::CommandKeyMask));
     EXPECT_FALSE(acceleratorOf("m3", tk::CommandKeyMask)) << "a mouse key is no accelerator";
+}
+
+// A press is a repeat only while the translator believes its key is still down: after the
+// release it heard, or after it was told that the keyboard went elsewhere (a sheet took the
+// input and the release with it), the next press is fresh and gets recorded.
+TEST(GtkKeysTest, APressIsARepeatOnlyWhileItsKeyIsHeldInTheTranslatorsHearing) {
+    enum Step { PressK, ReleaseK, PressJ, Forget };
+    struct Case {
+        const char* name;
+        std::vector<Step> before;
+        bool repeat;  // of a press of k after the steps
+    };
+    const Case cases[] = {
+        {"first press", {}, false},
+        {"held: GDK sends presses without releases", {PressK}, true},
+        {"released: a fresh press", {PressK, ReleaseK}, false},
+        {"the release went elsewhere and was forgotten", {PressK, Forget}, false},
+        {"another key held", {PressJ}, false},
+    };
+    auto keyEvent = [](GdkEventType type, guint keyval, guint16 code) {
+        GdkEventKey e{};
+        e.type = type;
+        e.keyval = keyval;
+        e.hardware_keycode = code;
+        e.state = GDK_CONTROL_MASK;
+        return e;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tk::GtkEventTranslator translator;
+        for (Step step : c.before) {
+            if (step == Forget) {
+                translator.forgetKeysDown();
+                continue;
+            }
+            GdkEventKey e = step == PressJ   ? keyEvent(GDK_KEY_PRESS, GDK_KEY_j, 44)
+                            : step == PressK ? keyEvent(GDK_KEY_PRESS, GDK_KEY_k, 45)
+                                             : keyEvent(GDK_KEY_RELEASE, GDK_KEY_k, 45);
+            ASSERT_TRUE(translator.translate(reinterpret_cast<GdkEvent*>(&e), 1000));
+        }
+        GdkEventKey press = keyEvent(GDK_KEY_PRESS, GDK_KEY_k, 45);
+        std::optional<tk::EventData> d =
+            translator.translate(reinterpret_cast<GdkEvent*>(&press), 1000);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->type, tk::KeyDown);
+        EXPECT_EQ(d->isARepeat, c.repeat);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ public:
     // like Num Lock). screenHeight flips GDK's root coordinates.
     std::optional<EventData> translate(const GdkEvent* event, double screenHeight);
 
+    // Forgets which keys are down, for a receiver that stops hearing the keyboard (its widget
+    // lost the focus, or a grab such as a modal sheet's took the input): the releases of the
+    // keys held then go elsewhere, and the next press of one of them is a fresh press, not a
+    // repeat. Example: a key press that opens a sheet, its release at the sheet, then the
+    // same key again -> not a repeat once this was called in between.
+    void forgetKeysDown() { keysDown_.reset(); }
+
     static std::uint32_t modifierFlags(guint state);
     // The toolkit button number of a GDK button (-1: none, such as the legacy wheel buttons).
     static int buttonNumber(guint gdkButton);

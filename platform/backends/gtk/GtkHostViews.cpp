@@ -1,5 +1,8 @@
 #include "platform/backends/gtk/GtkHostViews.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkMenuPeers.h"
 #include "platform/ui/Event.h"
@@ -44,7 +47,8 @@ bool hasContextMenu(GtkWidget* widget) {
 
 // Takes the menu off the screen at once, releasing its grab. Popping down, unlike
 // deactivating, does not tell the owner that the menu is finished with, so owners that
-// destroy their menus then keep the items alive for the suite to perform.
+// destroy their menus then keep the items alive for the suite to perform (they are told
+// later, see finishLater).
 void dismiss(GtkWidget* menu) {
     if (GTK_IS_MENU(menu) && gtk_widget_get_visible(menu)) {
         gtk_menu_popdown(GTK_MENU(menu));
@@ -61,6 +65,31 @@ gboolean onDismissLate(gpointer data) {
     });
     delete menu;
     return G_SOURCE_REMOVE;
+}
+
+gboolean onFinishContextMenu(gpointer data) {
+    auto** menu = static_cast<GtkWidget**>(data);
+    gtkGuard("Finishing a context menu", [&] {
+        if (*menu) {
+            g_object_remove_weak_pointer(G_OBJECT(*menu), reinterpret_cast<gpointer*>(menu));
+            if (GTK_IS_MENU(*menu) && !gtk_widget_get_visible(*menu)) {
+                g_signal_emit_by_name(*menu, "deactivate");
+            }
+        }
+    });
+    delete menu;
+    return G_SOURCE_REMOVE;
+}
+
+// Tells the owner of a context menu the suite read that the menu is finished with, once the
+// suite is done with its items (it performs them at once, never later): the owner's
+// "deactivate" handlers run as after a choice of the user's. A host that lends items of a menu
+// of its own to the view's takes them back then; left in GTK's menu they would go with it when
+// GTK drops that menu, and the host's own context menu would be empty from then on.
+void finishLater(GtkWidget* menu) {
+    auto** held = new GtkWidget*(menu);
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(held));
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &onFinishContextMenu, held, nullptr);
 }
 
 // Requests given up on, until GTK's own selection time-out would have ended them too; a
@@ -304,6 +333,59 @@ gboolean onMapHook(GSignalInvocationHint*, guint count, const GValue* values, gp
     return TRUE;
 }
 
+// The items of the view's context menu that closed last. Some hosts lend items of a menu of
+// their own to the view's (moving them into GTK's menu when it shows and back when it closes):
+// GTK closes the menu before it activates the chosen item, so by then the item is back in the
+// host's menu, which is attached to the window and never shown itself. Compared only, never
+// dereferenced; forgotten once the main loop is idle again, which is after the activation.
+std::vector<GtkWidget*> closedContextItems;
+guint forgetClosedItemsSource = 0;
+
+gboolean onForgetClosedItems(gpointer) {
+    closedContextItems.clear();
+    forgetClosedItemsSource = 0;
+    return G_SOURCE_REMOVE;
+}
+
+// A menu closing: when it is a view's context menu, its items are noted as they are now,
+// before the host's own handlers can move them elsewhere.
+gboolean onDeactivateHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
+        return TRUE;
+    }
+    auto* menu = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_MENU(menu) || !gtkIsViewContextMenu(menu)) {
+        return TRUE;
+    }
+    gtkGuard("Noting a closing context menu", [&] {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* child = children; child; child = child->next) {
+            closedContextItems.push_back(static_cast<GtkWidget*>(child->data));
+        }
+        g_list_free(children);
+        if (!forgetClosedItemsSource) {
+            forgetClosedItemsSource =
+                g_idle_add_full(G_PRIORITY_HIGH, &onForgetClosedItems, nullptr, nullptr);
+        }
+    });
+    return TRUE;
+}
+
+// The item of a popup menu's first level that an item hangs from (the item itself when it is
+// on that level).
+GtkWidget* firstLevelItemOf(GtkWidget* item) {
+    for (int depth = 0; GTK_IS_MENU_ITEM(item) && depth < MaxDepth; ++depth) {
+        GtkWidget* shell = gtk_widget_get_parent(item);
+        GtkWidget* attached =
+            GTK_IS_MENU(shell) ? gtk_menu_get_attach_widget(GTK_MENU(shell)) : nullptr;
+        if (!GTK_IS_MENU_ITEM(attached)) {
+            return item;
+        }
+        item = attached;
+    }
+    return nullptr;
+}
+
 void hookSignal(GType type, const char* name, GSignalEmissionHook hook) {
     // The class must exist before its signals can be looked up.
     gpointer klass = g_type_class_ref(type);
@@ -335,6 +417,19 @@ bool gtkIsViewContextMenu(GtkWidget* menu) {
     return owner && !opensOwnMenus(owner);
 }
 
+bool gtkIsViewContextMenuItem(GtkWidget* item) {
+    if (!GTK_IS_MENU_ITEM(item)) {
+        return false;
+    }
+    GtkWidget* shell = gtk_widget_get_parent(item);
+    if (GTK_IS_MENU(shell) && gtkIsViewContextMenu(shell)) {
+        return true;
+    }
+    GtkWidget* first = firstLevelItemOf(item);
+    return first && std::find(closedContextItems.begin(), closedContextItems.end(), first) !=
+                        closedContextItems.end();
+}
+
 void gtkWatchContextMenus() {
     static bool watching = false;
     if (watching) {
@@ -345,6 +440,7 @@ void gtkWatchContextMenus() {
     hookSignal(GTK_TYPE_ENTRY, "populate-popup", &onPopulatePopupHook);
     hookSignal(GTK_TYPE_LABEL, "populate-popup", &onPopulatePopupHook);
     hookSignal(GTK_TYPE_WIDGET, "map", &onMapHook);
+    hookSignal(GTK_TYPE_MENU_SHELL, "deactivate", &onDeactivateHook);
 }
 
 GtkHostContentView::GtkHostContentView(GtkWindow* window) : window_(window) {
@@ -385,6 +481,7 @@ std::shared_ptr<Menu> GtkHostContentView::menuForEvent(const Event& event) {
     // A context menu has nothing above it: its title is empty, its items' paths are theirs.
     MenuPtr mirror = gtkmenu::HostMenuPeer::mirrorShell(GTK_MENU_SHELL(menu), "", nullptr);
     mirror->setRole(MenuRole::ViewContext);
+    finishLater(menu);
     return mirror;
 }
 

@@ -19,6 +19,14 @@ namespace tk {
 // Example: a GtkTextView's menu -> true; a GtkComboBox's menu, a GtkMenuButton's menu, the
 // "Edit" menu of a menubar -> false.
 bool gtkIsViewContextMenu(GtkWidget* menu);
+// Whether a menu item being activated was chosen in a view's context menu: it is in one (see
+// above), or it was on the first level of one (or hangs from an item that was) when that menu
+// closed just now. GTK closes a menu before it activates the chosen item, and a host that
+// lends items of a menu of its own to the view's menu takes them back when it closes, into a
+// menu attached to its window that is never shown itself.
+// Example: Select All chosen in a view's menu whose items the host moved in and back out ->
+// true; the same item activated through the host's own menu at another time -> false.
+bool gtkIsViewContextMenuItem(GtkWidget* item);
 // Starts noting the menus handed to views and those shown without an owner, for the question
 // above; harmless to call again.
 void gtkWatchContextMenus();

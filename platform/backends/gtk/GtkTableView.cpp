@@ -86,6 +86,9 @@ private:
     static void onSelectionChanged(GtkTreeSelection* selection, gpointer self);
     static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean onKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    // The keyboard goes elsewhere: keys held now are released out of the table's hearing.
+    static gboolean onFocusOut(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    static void onGrabNotify(GtkWidget* widget, gboolean wasGrabbed, gpointer self);
     static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static void onRowActivated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn* column,
                                gpointer self);
@@ -132,6 +135,8 @@ TableBridge::TableBridge(const std::shared_ptr<TableView>& table, bool scrolls)
     g_signal_connect(selection, "changed", G_CALLBACK(&TableBridge::onSelectionChanged), this);
     g_signal_connect(tree_, "key-press-event", G_CALLBACK(&TableBridge::onKey), this);
     g_signal_connect(tree_, "key-release-event", G_CALLBACK(&TableBridge::onKeyRelease), this);
+    g_signal_connect(tree_, "focus-out-event", G_CALLBACK(&TableBridge::onFocusOut), this);
+    g_signal_connect(tree_, "grab-notify", G_CALLBACK(&TableBridge::onGrabNotify), this);
     g_signal_connect(tree_, "button-press-event", G_CALLBACK(&TableBridge::onButton), this);
     g_signal_connect(tree_, "row-activated", G_CALLBACK(&TableBridge::onRowActivated), this);
     g_signal_connect_after(tree_, "drag-begin", G_CALLBACK(&TableBridge::onDragBegin), this);
@@ -577,6 +582,19 @@ gboolean TableBridge::onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self
     // Only so that the translator knows the key is up again (repeats are told apart so).
     bridge->translate(reinterpret_cast<GdkEvent*>(event));
     return FALSE;
+}
+
+gboolean TableBridge::onFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+    static_cast<TableBridge*>(self)->translator_.forgetKeysDown();
+    return FALSE;
+}
+
+void TableBridge::onGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer self) {
+    // Shadowed by another widget's grab (a sheet of the window shown by the very key being
+    // pressed, say): the releases go to the grab's widget from now on.
+    if (!wasGrabbed) {
+        static_cast<TableBridge*>(self)->translator_.forgetKeysDown();
+    }
 }
 
 gboolean TableBridge::onButton(GtkWidget*, GdkEventButton* event, gpointer self) {

@@ -57,7 +57,7 @@ bool routeThroughToolkit(GtkWidget* widget) {
     MenuPtr context;
     if (!item) {
         GtkWidget* root = rootShellOf(widget);
-        if (GTK_IS_MENU(root) && gtkIsViewContextMenu(root)) {
+        if (GTK_IS_MENU(root) && gtkIsViewContextMenuItem(widget)) {
             context = HostMenuPeer::mirrorShell(GTK_MENU_SHELL(root), "", nullptr);
             context->setRole(MenuRole::ViewContext);
             item = itemOfWidget(widget);
