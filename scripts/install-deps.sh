@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format clang libclang-rt-14-dev shellcheck
+  build-essential cmake pkg-config clang-format clang libclang-rt-14-dev lld shellcheck
   libplist-dev libcurl4-openssl-dev libcairo2-dev libpng-dev gettext
   libgtk-3-dev libx11-dev libxi-dev libxext-dev libxtst-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
