@@ -72,6 +72,11 @@ void Application::deliverInput(EventData data) {
     postEvent(Event::create(std::move(data)), false);
 }
 
+bool Application::passesStraightToHost(int type) const {
+    return type == MouseMoved && queue_.empty() && modal_.empty() &&
+           !Window::anyAcceptsMouseMovedEvents();
+}
+
 void Application::postEvent(const EventPtr& event, bool atStart) {
     if (!event) {
         return;
