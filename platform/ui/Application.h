@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -145,6 +146,10 @@ private:
     std::vector<ModalSession> modal_;
     std::vector<Id> releasePool_;
     int dispatchDepth_ = 0;
+    // The arguments of "nextEventMatchingMask:…", one list per nesting depth (see nextEvent).
+    static constexpr int kKeptArgumentLists = 4;
+    std::array<std::array<Value, 4>, kKeptArgumentLists> nextEventArgs_;
+    int nextEventDepth_ = 0;
     int lastWindowNumber_ = 0;
     bool launched_ = false;
     bool active_ = false;
