@@ -1,7 +1,7 @@
 // The price of the activation dispatch on the host's event path: every event of the host
 // passes "sendEvent:", which after activation is the suite's dispatch; events that match
 // nothing then go on to the host's own implementation. Compared with sending the host's own
-// implementation the same event directly.
+// implementation the same event directly; and a whole pass of an event through the queue.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +84,38 @@ void BM_MiraboSendEvent_RightMouseDown(benchmark::State& state) {
     run(state, "sendEvent:", makeEvent(tk::RightMouseDown, 1));
 }
 
+// A whole pass of one input event, as a backend drives it: delivered, dequeued through the
+// suite's "nextEventMatchingMask:…", sent, and one more dequeue that finds the queue empty.
+void pass(benchmark::State& state, int type, int button) {
+    Dispatch& w = world();
+    tk::Application& app = tk::App();
+    tk::EventData data;
+    data.type = type;
+    data.buttonNumber = button;
+    data.location = {10, 10};
+    unsigned n = 0;
+    for (auto _ : state) {
+        app.deliverInput(data);
+        while (app.runOnce(tk::DistantPast, tk::DefaultRunLoopMode)) {
+        }
+        if (++n == 4096) {
+            n = 0;
+            w.backend->clearHostEvents();
+        }
+    }
+    w.backend->clearHostEvents();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EventPass_LeftMouseDragged(benchmark::State& state) {
+    pass(state, tk::LeftMouseDragged, 0);
+}
+void BM_EventPass_KeyUp(benchmark::State& state) {
+    pass(state, tk::KeyUp, 0);
+}
+
+BENCHMARK(BM_EventPass_LeftMouseDragged);
+BENCHMARK(BM_EventPass_KeyUp);
 BENCHMARK(BM_HostSendEvent_MouseMoved);
 BENCHMARK(BM_MiraboSendEvent_MouseMoved);
 BENCHMARK(BM_HostSendEvent_RightMouseDown);
