@@ -41,24 +41,26 @@ Dispatch& world() {
     return d;
 }
 
-tk::EventPtr makeEvent(int type, int button) {
+tk::EventData eventData(int type, int button) {
     tk::EventData data;
     data.type = type;
     data.buttonNumber = button;
     data.location = {10, 10};
-    return tk::Event::create(data);
+    return data;
 }
 
-// Sends one event again and again; the host's record of events is emptied now and then,
-// the same way in every variant.
-void run(benchmark::State& state, const char* selector, const tk::EventPtr& event) {
+tk::EventPtr makeEvent(int type, int button) {
+    return tk::Event::create(eventData(type, button));
+}
+
+// Runs the step again and again; the host's record of events is emptied now and then, the
+// same way in every variant.
+template <typename Step>
+void repeat(benchmark::State& state, Step step) {
     Dispatch& w = world();
-    tk::Application& app = tk::App();
-    const tk::Sel sel = tk::sel(selector);
-    const tk::Value args[] = {tk::Value(event)};
     unsigned n = 0;
     for (auto _ : state) {
-        app.send(sel, args);
+        step();
         if (++n == 4096) {
             n = 0;
             w.backend->clearHostEvents();
@@ -66,6 +68,15 @@ void run(benchmark::State& state, const char* selector, const tk::EventPtr& even
     }
     w.backend->clearHostEvents();
     state.SetItemsProcessed(state.iterations());
+}
+
+// Sends one event again and again.
+void run(benchmark::State& state, const char* selector, const tk::EventPtr& event) {
+    world();
+    tk::Application& app = tk::App();
+    const tk::Sel sel = tk::sel(selector);
+    const tk::Value args[] = {tk::Value(event)};
+    repeat(state, [&] { app.send(sel, args); });
 }
 
 // The host's own "sendEvent:", reached under the suite's name after the exchange.
@@ -87,24 +98,14 @@ void BM_MiraboSendEvent_RightMouseDown(benchmark::State& state) {
 // A whole pass of one input event, as a backend drives it: delivered, dequeued through the
 // suite's "nextEventMatchingMask:…", sent, and one more dequeue that finds the queue empty.
 void pass(benchmark::State& state, int type, int button) {
-    Dispatch& w = world();
+    world();
     tk::Application& app = tk::App();
-    tk::EventData data;
-    data.type = type;
-    data.buttonNumber = button;
-    data.location = {10, 10};
-    unsigned n = 0;
-    for (auto _ : state) {
+    const tk::EventData data = eventData(type, button);
+    repeat(state, [&] {
         app.deliverInput(data);
         while (app.runOnce(tk::DistantPast, tk::DefaultRunLoopMode)) {
         }
-        if (++n == 4096) {
-            n = 0;
-            w.backend->clearHostEvents();
-        }
-    }
-    w.backend->clearHostEvents();
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 void BM_EventPass_LeftMouseDragged(benchmark::State& state) {
