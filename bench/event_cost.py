@@ -111,8 +111,10 @@ def report_instructions(session, host, argv, kind, setups, args, folder):
     print(f"{host} {kind} ({events} events under callgrind, instructions per event)\n"
           f"  host (plain run): GTK's dispatch {dispatch['plain']:,.0f}, whole round "
           f"{counts['plain']:,.0f}\n"
-          f"  suite run: whole round {counts['suite']:,.0f} ({extra:+,.0f}, "
-          f"{100.0 * extra / counts['plain']:+.1f} %, moves with the host's own variation)\n"
+          f"  suite run: GTK's dispatch {dispatch['suite']:,.0f}, whole round "
+          f"{counts['suite']:,.0f} ({extra:+,.0f}, {100.0 * extra / counts['plain']:+.1f} %: "
+          f"also what GTK itself does differently in a process with the suite, and its "
+          f"run-to-run variation)\n"
           f"  the suite's own (its handler less the host's dispatch): {own:,.0f} = "
           f"{share:+.1f} % of GTK's dispatch (goal <= {GOAL_PERCENT:g} %)  "
           f"{'ok' if ok else 'OVER GOAL'}", flush=True)
