@@ -14,7 +14,7 @@ import unittest
 
 from gesture_helpers import FakeInput, visible_popups, write_gesture_settings
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus,
+from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus, nodes,
                            wait_for, wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
@@ -205,6 +205,37 @@ class GesturesTest(E2ETestCase):
             self.assertEqual(app.stdout.matching(r"^ACTION ")[-2:],
                              ["ACTION Context Menu/Select All", "ACTION Edit/Paste"])
             self.assertEqual(visible_popups(session), [])
+            self.assertQuiet(app)
+
+    def test_context_menu_item_of_an_entry(self):
+        # An entry's context menu is served as a text view's is: a definition naming one of
+        # its items fires that item for the entry under the stroke's start.
+        definitions = [("r", "Context Menu: Select All"), ("u", "Edit/Paste"),
+                       ("l", "Edit/Copy")]
+        with self.session(dbus=True) as session, FakeInput(session.display) as fake:
+            app, window, _ = self.start(session, [self.sample_host(), "--entry"],
+                                        "^Sample Host$", definitions)
+            session.focus(window)
+            for key in ("a", "b", "c"):  # the entry has the focus
+                fake.key(key, True)
+                fake.key(key, False)
+
+            def entry(tree):
+                return next((n for n in nodes(tree) if n["role"] == "text"), None)
+
+            tree = wait_tree(session, app, lambda t: (entry(t) or {}).get("text") == "abc")
+            self.assertIsNotNone(tree, "typing did not reach the entry")
+            x, y, width, height = entry(tree)["extents"]
+            self.gesture(fake, (x + 10, y + height // 2), RIGHT)
+            fake.button(3, False)
+            self.assertTrue(wait_for(lambda: not visible_popups(session), 5.0),
+                            "a menu stayed open")
+            # The whole text was selected: a typed character replaces all of it.
+            fake.key("x", True)
+            fake.key("x", False)
+            if wait_tree(session, app, lambda t: (entry(t) or {}).get("text") == "x") is None:
+                session.capture("entry-not-selected")
+                self.fail("the entry's Select All did not select its text")
             self.assertQuiet(app)
 
     def test_open_menu_follows_the_pointer(self):
