@@ -1,7 +1,7 @@
 // The price of the activation dispatch on the host's event path: every event of the host
 // passes "sendEvent:", which after activation is the suite's dispatch; events that match
 // nothing then go on to the host's own implementation. Compared with sending the host's own
-// implementation the same event directly.
+// implementation the same event directly; and a whole pass of an event through the queue.
 
 #include <benchmark/benchmark.h>
 
@@ -41,24 +41,26 @@ Dispatch& world() {
     return d;
 }
 
-tk::EventPtr makeEvent(int type, int button) {
+tk::EventData eventData(int type, int button) {
     tk::EventData data;
     data.type = type;
     data.buttonNumber = button;
     data.location = {10, 10};
-    return tk::Event::create(data);
+    return data;
 }
 
-// Sends one event again and again; the host's record of events is emptied now and then,
-// the same way in every variant.
-void run(benchmark::State& state, const char* selector, const tk::EventPtr& event) {
+tk::EventPtr makeEvent(int type, int button) {
+    return tk::Event::create(eventData(type, button));
+}
+
+// Runs the step again and again; the host's record of events is emptied now and then, the
+// same way in every variant.
+template <typename Step>
+void repeat(benchmark::State& state, Step step) {
     Dispatch& w = world();
-    tk::Application& app = tk::App();
-    const tk::Sel sel = tk::sel(selector);
-    const tk::Value args[] = {tk::Value(event)};
     unsigned n = 0;
     for (auto _ : state) {
-        app.send(sel, args);
+        step();
         if (++n == 4096) {
             n = 0;
             w.backend->clearHostEvents();
@@ -66,6 +68,15 @@ void run(benchmark::State& state, const char* selector, const tk::EventPtr& even
     }
     w.backend->clearHostEvents();
     state.SetItemsProcessed(state.iterations());
+}
+
+// Sends one event again and again.
+void run(benchmark::State& state, const char* selector, const tk::EventPtr& event) {
+    world();
+    tk::Application& app = tk::App();
+    const tk::Sel sel = tk::sel(selector);
+    const tk::Value args[] = {tk::Value(event)};
+    repeat(state, [&] { app.send(sel, args); });
 }
 
 // The host's own "sendEvent:", reached under the suite's name after the exchange.
@@ -84,6 +95,28 @@ void BM_MiraboSendEvent_RightMouseDown(benchmark::State& state) {
     run(state, "sendEvent:", makeEvent(tk::RightMouseDown, 1));
 }
 
+// A whole pass of one input event, as a backend drives it: delivered, dequeued through the
+// suite's "nextEventMatchingMask:…", sent, and one more dequeue that finds the queue empty.
+void pass(benchmark::State& state, int type, int button) {
+    world();
+    tk::Application& app = tk::App();
+    const tk::EventData data = eventData(type, button);
+    repeat(state, [&] {
+        app.deliverInput(data);
+        while (app.runOnce(tk::DistantPast, tk::DefaultRunLoopMode)) {
+        }
+    });
+}
+
+void BM_EventPass_LeftMouseDragged(benchmark::State& state) {
+    pass(state, tk::LeftMouseDragged, 0);
+}
+void BM_EventPass_KeyUp(benchmark::State& state) {
+    pass(state, tk::KeyUp, 0);
+}
+
+BENCHMARK(BM_EventPass_LeftMouseDragged);
+BENCHMARK(BM_EventPass_KeyUp);
 BENCHMARK(BM_HostSendEvent_MouseMoved);
 BENCHMARK(BM_MiraboSendEvent_MouseMoved);
 BENCHMARK(BM_HostSendEvent_RightMouseDown);

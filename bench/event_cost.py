@@ -13,11 +13,16 @@ medians and the suite's extra cost against the plain host.
     bench/event_cost.py [--build BUILD_DIR] [--runs N] [--hosts mousepad,sample-host,gedit]
                         [--kinds motion,key] [--callgrind]
 
-The goal: an event the suite does not use costs at most 10 % more.
+The goal: an event the suite does not use costs at most 5 % more.
 
 With --callgrind, each set-up runs once under valgrind's callgrind, counting only the probe's
 measured round (its second), and the script prints instructions per event: a figure that
-does not move with the machine's load, for comparing two builds or two commits."""
+does not move with the machine's load, for comparing two builds or two commits. For each host
+and kind it prints the host's own cost of the event in the plain run (GTK's dispatch of it,
+gtk_main_do_event, and the whole round per event), the suite's own instructions (its handler
+less the host's dispatch it calls) and these as a percentage of GTK's dispatch: the figure the
+goal is read from, since it does not move with what the host does differently from run to
+run."""
 
 import argparse
 import os
@@ -30,7 +35,7 @@ import tempfile
 from bench_support import ROOT, Built, homes_with_and_without_suite, run_probed
 from harness import Session  # bench_support puts the end-to-end helpers on the path
 
-GOAL_PERCENT = 10.0
+GOAL_PERCENT = 5.0
 
 
 def measure(session, argv, modules, home, events, kind):
@@ -43,13 +48,14 @@ def measure(session, argv, modules, home, events, kind):
 
 def handler_own(out):
     """Instructions spent in the suite's event handler (its inclusive cost) less the host's own
-    dispatch that it calls (gtk_main_do_event); 0 when the suite was not loaded. Unlike the
-    difference of two runs' totals, this does not move with what the host happens to do
-    differently from one run to the next (a few hundred to a few thousand instructions)."""
+    dispatch that it calls (gtk_main_do_event), and GTK's dispatch in all (the inclusive cost
+    of gtk_main_do_event); the first is 0 when the suite was not loaded. Unlike the difference
+    of two runs' totals, this does not move with what the host happens to do differently from
+    one run to the next (a few hundred to a few thousand instructions)."""
     tree = subprocess.run(["callgrind_annotate", "--tree=calling", "--inclusive=yes",
                            "--auto=no", "--threshold=100", out],
                           capture_output=True, text=True, check=True).stdout
-    handler = host = 0
+    handler = host = dispatch = 0
     caller = ""
     for line in tree.splitlines():
         row = re.match(r"\s*([\d,]+) \([\s\d.]+%\)\s+(\*|>)?\s*(.*)$", line)
@@ -60,15 +66,17 @@ def handler_own(out):
             caller = name
             if "GtkEventPump::onEvent" in name:
                 handler = max(handler, count)
+            elif re.search(r":gtk_main_do_event \[.*libgtk", name):
+                dispatch = max(dispatch, count)
         elif mark == ">" and "Mirabo.so" in caller and "gtk_main_do_event" in name:
             host += count
-    return handler - host
+    return handler - host, dispatch
 
 
 def instructions(session, host, argv, setup, modules, home, events, kind, folder, keep):
-    """Instructions per event of the probe's measured round, counted by callgrind, and the
-    suite handler's own share of them. With keep, callgrind's output stays there for
-    callgrind_annotate."""
+    """Instructions per event of the probe's measured round, counted by callgrind, the suite
+    handler's own share of them and GTK's dispatch. With keep, callgrind's output stays there
+    for callgrind_annotate."""
     out = os.path.join(keep or folder, f"callgrind.{host}.{kind}.{setup}.out")
     valgrind = ["valgrind", "--tool=callgrind", "--toggle-collect=counted_round",
                 f"--callgrind-out-file={out}"]
@@ -78,29 +86,39 @@ def instructions(session, host, argv, setup, modules, home, events, kind, folder
                            timeout=900)
     with open(out) as counts:
         totals = re.search(r"^(?:totals|summary): (\d+)", counts.read(), re.MULTILINE)
-    own = handler_own(out)
+    own, dispatch = handler_own(out)
     if not keep:
         os.remove(out)
-    return int(totals.group(1)) / events, own / events, fields[8] == "yes"
+    return int(totals.group(1)) / events, own / events, dispatch / events, fields[8] == "yes"
 
 
 def report_instructions(session, host, argv, kind, setups, args, folder):
-    """Instructions per event in both set-ups, and what the suite adds."""
+    """Instructions per event in both set-ups, what the suite adds, and its own instructions
+    against the host's own dispatch of the event; answers whether over goal."""
     events = args.events if kind == "motion" else max(1, args.events // 4)
-    counts = {}
+    counts, dispatch = {}, {}
     own = 0
     for setup, (modules, home) in setups.items():
-        counts[setup], handler, suite = instructions(session, host, argv, setup, modules, home,
-                                                     events, kind, folder, args.keep)
+        counts[setup], handler, dispatch[setup], suite = instructions(
+            session, host, argv, setup, modules, home, events, kind, folder, args.keep)
         own = max(own, handler)
         if suite != (setup == "suite"):
             raise RuntimeError(f"{host}: the suite was {'' if suite else 'not '}"
                                f"present in the {setup} set-up")
     extra = counts["suite"] - counts["plain"]
-    print(f"{host} {kind} ({events} events under callgrind): plain {counts['plain']:,.0f}, "
-          f"suite {counts['suite']:,.0f} instructions/event; the suite adds {extra:,.0f} "
-          f"({100.0 * extra / counts['plain']:+.1f} %); the suite's handler itself, less the "
-          f"host's dispatch: {own:,.0f}", flush=True)
+    share = 100.0 * own / dispatch["plain"] if dispatch["plain"] else float("inf")
+    ok = share <= GOAL_PERCENT
+    print(f"{host} {kind} ({events} events under callgrind, instructions per event)\n"
+          f"  host (plain run): GTK's dispatch {dispatch['plain']:,.0f}, whole round "
+          f"{counts['plain']:,.0f}\n"
+          f"  suite run: GTK's dispatch {dispatch['suite']:,.0f}, whole round "
+          f"{counts['suite']:,.0f} ({extra:+,.0f}, {100.0 * extra / counts['plain']:+.1f} %: "
+          f"also what GTK itself does differently in a process with the suite, and its "
+          f"run-to-run variation)\n"
+          f"  the suite's own (its handler less the host's dispatch): {own:,.0f} = "
+          f"{share:+.1f} % of GTK's dispatch (goal <= {GOAL_PERCENT:g} %)  "
+          f"{'ok' if ok else 'OVER GOAL'}", flush=True)
+    return not ok
 
 
 def report(session, host, argv, kind, setups, args):
@@ -160,7 +178,8 @@ def main():
         for host in args.hosts.split(","):
             for kind in args.kinds.split(","):
                 if args.callgrind:
-                    report_instructions(session, host, hosts[host], kind, setups, args, folder)
+                    failed = report_instructions(session, host, hosts[host], kind, setups, args,
+                                                 folder) or failed
                 else:
                     failed = report(session, host, hosts[host], kind, setups, args) or failed
         return 1 if failed else 0

@@ -94,6 +94,7 @@ double RunLoop::nextFireDate(const std::string& mode) const {
 void RunLoop::reset() {
     timers_.clear();
     modes_.clear();
+    depth_ = 0;
 }
 
 std::size_t RunLoop::timerCount() const {

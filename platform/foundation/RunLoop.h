@@ -33,12 +33,23 @@ public:
     double nextFireDate(const std::string& mode) const;
     // The mode the application runs in now (default, modal panel, or a nested loop's).
     const std::string& currentMode() const {
-        return modes_.empty() ? DefaultRunLoopMode : modes_.back();
+        return depth_ == 0 ? DefaultRunLoopMode : modes_[depth_ - 1];
     }
-    void pushMode(const std::string& mode) { modes_.push_back(mode); }
+    // Every wait for an event pushes its mode and pops it again, so a popped entry keeps its
+    // storage and the next push of the same mode copies no string: waiting allocates nothing.
+    void pushMode(const std::string& mode) {
+        if (depth_ < modes_.size()) {
+            if (modes_[depth_] != mode) {
+                modes_[depth_] = mode;
+            }
+        } else {
+            modes_.push_back(mode);
+        }
+        ++depth_;
+    }
     void popMode() {
-        if (!modes_.empty())
-            modes_.pop_back();
+        if (depth_ > 0)
+            --depth_;
     }
     // Drops every timer (tests start from a clean run loop).
     void reset();
@@ -53,7 +64,8 @@ public:
 private:
     void removeInvalid();
     std::map<std::string, std::vector<TimerPtr>> timers_;
-    std::vector<std::string> modes_;
+    std::vector<std::string> modes_;  // the first depth_ are the stack, the rest kept storage
+    std::size_t depth_ = 0;
     std::function<void()> changed_;
 };
 

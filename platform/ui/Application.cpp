@@ -72,6 +72,11 @@ void Application::deliverInput(EventData data) {
     postEvent(Event::create(std::move(data)), false);
 }
 
+bool Application::passesStraightToHost(int type) const {
+    return type == MouseMoved && queue_.empty() && modal_.empty() &&
+           !Window::anyAcceptsMouseMovedEvents();
+}
+
 void Application::postEvent(const EventPtr& event, bool atStart) {
     if (!event) {
         return;
@@ -99,8 +104,28 @@ EventPtr Application::takeEvent(std::uint32_t mask, bool dequeue) {
 
 EventPtr Application::nextEvent(std::uint32_t mask, double untilDate, const std::string& mode,
                                 bool dequeue) {
-    Value r = send(kNextEvent, {Value(static_cast<std::int64_t>(mask)), Value(untilDate),
-                                Value(mode), Value(dequeue)});
+    // Every event costs at least two of these messages. Waits that nest (a loop of the suite
+    // inside an event, a timer's alert inside a wait) each keep an argument list of their
+    // own, whose mode string is copied only when the mode changes: the arguments are read
+    // for as long as the wait lasts, so an inner wait must not write over an outer one's.
+    if (nextEventDepth_ >= kKeptArgumentLists) {
+        Value r = send(kNextEvent, {Value(static_cast<std::int64_t>(mask)), Value(untilDate),
+                                    Value(mode), Value(dequeue)});
+        return r.object<Event>();
+    }
+    std::array<Value, 4>& args = nextEventArgs_[nextEventDepth_];
+    args[0] = Value(static_cast<std::int64_t>(mask));
+    args[1] = Value(untilDate);
+    if (!args[2].isString() || args[2].stringValue() != mode) {
+        args[2] = Value(mode);
+    }
+    args[3] = Value(dequeue);
+    ++nextEventDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{nextEventDepth_};
+    Value r = send(kNextEvent, args);
     return r.object<Event>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -39,6 +40,17 @@ public:
     // The single entry point for input from the backend: makes the event and queues it.
     void deliverInput(EventData data);
     void postEvent(const EventPtr& event, bool atStart);
+    // Whether input of this type, arriving while no loop of the suite waits for events, may
+    // go to the host at once instead of through the queue, "nextEventMatchingMask:…" and
+    // "sendEvent:". Only a MouseMoved qualifies, and only while nobody can want it: nothing
+    // is queued before it (order stays), no modal run is under way and no window accepts
+    // mouse-moved events. The suite's loops that follow the pointer wait for their events,
+    // so they still get every motion. Most input is the pointer crossing the host, and this
+    // spares each such motion an event object and two dequeues.
+    //   MouseMoved, empty queue, no accepting window  -> true
+    //   MouseMoved, a key press still queued          -> false
+    //   LeftMouseDragged, KeyDown, ScrollWheel        -> false
+    bool passesStraightToHost(int type) const;
     // Dynamic "nextEventMatchingMask:untilDate:inMode:dequeue:": the first queued event in
     // the mask, waiting (and firing the mode's timers) until the date; none at the date.
     EventPtr nextEvent(std::uint32_t mask, double untilDate, const std::string& mode, bool dequeue);
@@ -134,6 +146,10 @@ private:
     std::vector<ModalSession> modal_;
     std::vector<Id> releasePool_;
     int dispatchDepth_ = 0;
+    // The arguments of "nextEventMatchingMask:…", one list per nesting depth (see nextEvent).
+    static constexpr int kKeptArgumentLists = 4;
+    std::array<std::array<Value, 4>, kKeptArgumentLists> nextEventArgs_;
+    int nextEventDepth_ = 0;
     int lastWindowNumber_ = 0;
     bool launched_ = false;
     bool active_ = false;

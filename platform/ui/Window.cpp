@@ -96,6 +96,7 @@ Window::Window(Rect frame, unsigned styleMask)
       content_(make<View>(Rect{Point{}, frame.size})) {}
 
 Window::~Window() {
+    setAcceptsMouseMovedEvents(false);
     // The views leave with the window the way removal takes them out, so one that stops
     // work when it is removed stops it now: an animated icon, which its own repeating timer
     // keeps alive, would otherwise run on unseen, and never be freed, for a window that is
@@ -106,6 +107,13 @@ Window::~Window() {
     }
     if (attached_) {
         App().windowDestroyed(this);
+    }
+}
+
+void Window::setAcceptsMouseMovedEvents(bool accepts) {
+    if (accepts != acceptsMouseMoved_) {
+        acceptsMouseMoved_ = accepts;
+        acceptingMouseMoved_ += accepts ? 1 : -1;
     }
 }
 

@@ -63,7 +63,10 @@ public:
     // Whether the window wants MouseMoved events while it is key (off by default: they are
     // many and few windows need them).
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
-    void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
+    void setAcceptsMouseMovedEvents(bool accepts);
+    // Whether any window of the process accepts them now: while none does, a motion with no
+    // button held is nobody's business but the host's (Application::passesStraightToHost).
+    static bool anyAcceptsMouseMovedEvents() { return acceptingMouseMoved_ > 0; }
     void setIgnoresMouseEvents(bool ignores);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
@@ -183,6 +186,7 @@ private:
     bool canBecomeKey_ = true;
     bool ignoresMouse_ = false;
     bool acceptsMouseMoved_ = false;
+    static inline int acceptingMouseMoved_ = 0;  // windows whose acceptsMouseMoved_ is set
     bool opaque_ = true;
     double alpha_ = 1.0;
     bool hasShadow_ = true;

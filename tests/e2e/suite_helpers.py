@@ -72,6 +72,10 @@ def node(accessible, depth):
     text = accessible.get_text_iface() if result["role"] == "text" else None
     if text is not None:
         result["text"] = Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
+        component = accessible.get_component_iface()
+        if component is not None:
+            box = Atspi.Component.get_extents(component, Atspi.CoordType.SCREEN)
+            result["extents"] = [box.x, box.y, box.width, box.height]
     if result["role"] in ("menu item", "check menu item", "radio menu item"):
         # GTK's key binding of a menu item reads "mnemonic;path;accelerator".
         action = accessible.get_action_iface()

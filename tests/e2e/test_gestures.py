@@ -3,7 +3,8 @@ gesture slots (the right button alone, and Control + Alt without a button), fire
 item defined for a stroke once the button is released; a click without movement, or a press
 held still past the time-out, still reaches the application, whose context menu opens. The
 feedback drawing shows during a stroke and goes away after it, and a gesture over an inactive
-window makes that window key when the preferences ask for it.
+window makes that window key when the preferences ask for it. Pointer motion with no button
+held still reaches the host: an open menu follows the pointer.
 
 The pointer and keys are driven through the X test extension; the sample host reports the
 menu items it performs and the button events its text view receives."""
@@ -13,7 +14,7 @@ import unittest
 
 from gesture_helpers import FakeInput, visible_popups, write_gesture_settings
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus,
+from suite_helpers import (accessibility_missing, find_node, install_suite, menubar_menus, nodes,
                            wait_for, wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
@@ -204,6 +205,65 @@ class GesturesTest(E2ETestCase):
             self.assertEqual(app.stdout.matching(r"^ACTION ")[-2:],
                              ["ACTION Context Menu/Select All", "ACTION Edit/Paste"])
             self.assertEqual(visible_popups(session), [])
+            self.assertQuiet(app)
+
+    def test_context_menu_item_of_an_entry(self):
+        # An entry's context menu is served as a text view's is: a definition naming one of
+        # its items fires that item for the entry under the stroke's start.
+        definitions = [("r", "Context Menu: Select All"), ("u", "Edit/Paste"),
+                       ("l", "Edit/Copy")]
+        with self.session(dbus=True) as session, FakeInput(session.display) as fake:
+            app, window, _ = self.start(session, [self.sample_host(), "--entry"],
+                                        "^Sample Host$", definitions)
+            session.focus(window)
+            for key in ("a", "b", "c"):  # the entry has the focus
+                fake.key(key, True)
+                fake.key(key, False)
+
+            def entry(tree):
+                return next((n for n in nodes(tree) if n["role"] == "text"), None)
+
+            tree = wait_tree(session, app, lambda t: (entry(t) or {}).get("text") == "abc")
+            self.assertIsNotNone(tree, "typing did not reach the entry")
+            x, y, width, height = entry(tree)["extents"]
+            self.gesture(fake, (x + 10, y + height // 2), RIGHT)
+            fake.button(3, False)
+            self.assertTrue(wait_for(lambda: not visible_popups(session), 5.0),
+                            "a menu stayed open")
+            # The whole text was selected: a typed character replaces all of it.
+            fake.key("x", True)
+            fake.key("x", False)
+            if wait_tree(session, app, lambda t: (entry(t) or {}).get("text") == "x") is None:
+                session.capture("entry-not-selected")
+                self.fail("the entry's Select All did not select its text")
+            self.assertQuiet(app)
+
+    def test_open_menu_follows_the_pointer(self):
+        # Pointer motion with no button held is the host's alone and goes to GTK as it comes:
+        # an open menu still selects the item the pointer moves onto, and Return performs it.
+        with self.session(dbus=True) as session, FakeInput(session.display) as fake:
+            app, window, start = self.start(session, [self.sample_host()], "^Sample Host$",
+                                            DEFINITIONS)
+            session.focus(window)
+            fake.move(*start)
+            mark = app.mark("stdout")
+            session.key("alt+e")  # Copy, Paste, Select All; the keyboard selects Copy
+            popups = wait_for(lambda: visible_popups(session), 5.0)
+            if not popups:
+                session.capture("no-edit-menu")
+                self.fail("the Edit menu did not open")
+            x, y, width, height = session.geometry(popups[0])
+            # Down the menu the way a hand moves, ending on the last of its three items.
+            for sixth in (1, 3, 5):
+                fake.move(x + width // 2, y + height * sixth // 6)
+                time.sleep(0.05)
+            time.sleep(0.2)
+            fake.key("Return", True)
+            fake.key("Return", False)
+            app.expect("stdout", r"^ACTION Edit/", start=mark)
+            self.assertEqual(app.stdout.matching(r"^ACTION ")[-1:], ["ACTION Edit/Select All"])
+            self.assertTrue(wait_for(lambda: not visible_popups(session), 5.0),
+                            "the menu stayed open")
             self.assertQuiet(app)
 
     def test_mousepad(self):

@@ -332,6 +332,11 @@ void GtkBackend::dispatchToHost(const Event& event) {
     pump_->dispatch(*event.native());
 }
 
+void GtkBackend::dispatchStraightToHost(GdkEvent* event) {
+    NestingScope dispatching(dispatching_);
+    gtk_main_do_event(event);
+}
+
 // ------------------------------------------------------------------ screen and desktop
 
 Rect GtkBackend::mainScreenFrame() {

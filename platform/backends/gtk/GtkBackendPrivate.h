@@ -108,6 +108,9 @@ public:
     Point toolkitPoint(double xRoot, double yRoot) const { return {xRoot, screenHeight_ - yRoot}; }
     // Whether a loop of the suite waits in waitForEvents (input then stays queued for it).
     bool isNested() const { return nested_ > 0; }
+    // Hands a GDK event to GTK as the host's own dispatch of a toolkit event does, for input
+    // that passes straight to the host (Application::passesStraightToHost).
+    void dispatchStraightToHost(GdkEvent* event);
     // Called where our callbacks end: if a loop of the suite ran and has ended, puts things
     // back (motion compression, timers, modality) and sends the input it left queued.
     void loopEnded();

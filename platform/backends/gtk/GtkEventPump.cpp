@@ -105,6 +105,14 @@ void GtkEventPump::handle(GdkEvent* event) {
         gtk_main_do_event(event);
         return;
     }
+    if (event->type == GDK_MOTION_NOTIFY && !backend_.isNested() &&
+        !backend_.isTrackingRawPointer() && translator_.isMouseMoved(event->motion) &&
+        App().passesStraightToHost(MouseMoved)) {
+        // The pointer crossing the host with no button held: nobody in the suite wants it.
+        backend_.dispatchStraightToHost(event);
+        backend_.loopEnded();
+        return;
+    }
     std::optional<EventData> data = translator_.translate(event, backend_.screenHeight());
     if (!data) {
         gtk_main_do_event(event);

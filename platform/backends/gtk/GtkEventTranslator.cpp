@@ -214,6 +214,10 @@ std::optional<EventData> GtkEventTranslator::button(const GdkEventButton& e, dou
     return d;
 }
 
+bool GtkEventTranslator::isMouseMoved(const GdkEventMotion& e) const {
+    return buttonsDown_ == 0 && buttonFromState(e.state) < 0;
+}
+
 std::optional<EventData> GtkEventTranslator::motion(const GdkEventMotion& e, double screenHeight) {
     EventData d;
     // A press may have happened before the backend was installed: GDK's state knows it.

@@ -30,6 +30,10 @@ public:
     // same key again -> not a repeat once this was called in between.
     void forgetKeysDown() { keysDown_.reset(); }
 
+    // Whether a motion translates to MouseMoved (no button held, by GDK's state or by the
+    // presses seen), answered without making the event.
+    bool isMouseMoved(const GdkEventMotion& e) const;
+
     static std::uint32_t modifierFlags(guint state);
     // The toolkit button number of a GDK button (-1: none, such as the legacy wheel buttons).
     static int buttonNumber(guint gdkButton);

@@ -301,11 +301,58 @@ bool opensOwnMenus(GtkWidget* widget) {
            GTK_IS_WINDOW(widget);
 }
 
+void hookSignal(GType type, const char* name, GSignalEmissionHook hook) {
+    // The class must exist before its signals can be looked up.
+    gpointer klass = g_type_class_ref(type);
+    if (guint id = g_signal_lookup(name, type)) {
+        g_signal_add_emission_hook(id, 0, hook, nullptr, nullptr);
+    }
+    g_type_class_unref(klass);
+}
+
+gboolean onDeactivateHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
+
+// The views whose context menus the suite serves, and the menus that close. A class is hooked
+// only once it exists, made by the host or by a window of the suite: making one the host never
+// uses is not free. GTK keeps the key bindings of every class made so far in one table that it
+// searches on every key press; a GtkEntry's alone add about a twelfth to a text view's key
+// press. A view or a menu is mapped before its menu can be asked for or it can close, so the
+// map hook below hooks in time.
+struct WatchedView {
+    GType (*type)();
+    const char* signal;
+    GSignalEmissionHook hook;
+    bool hooked;
+};
+WatchedView watchedViews[] = {
+    {&gtk_text_view_get_type, "populate-popup", &onPopulatePopupHook, false},
+    {&gtk_entry_get_type, "populate-popup", &onPopulatePopupHook, false},
+    {&gtk_label_get_type, "populate-popup", &onPopulatePopupHook, false},
+    {&gtk_menu_shell_get_type, "deactivate", &onDeactivateHook, false},
+};
+bool everyViewHooked = false;
+
+void hookMadeViews() {
+    if (everyViewHooked) {
+        return;
+    }
+    bool every = true;
+    for (WatchedView& view : watchedViews) {
+        if (!view.hooked && g_type_class_peek(view.type())) {
+            hookSignal(view.type(), view.signal, view.hook);
+            view.hooked = true;
+        }
+        every = every && view.hooked;
+    }
+    everyViewHooked = every;
+}
+
 // A menu being shown: one attached to a view is noted as a context menu, and so is one
 // attached to nothing or to a whole window (hosts that make their own context menu often
 // attach it there) when the event that shows it asks for one, or when a view of that window
 // has just asked for its own.
 gboolean onMapHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    hookMadeViews();
     if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
         return TRUE;
     }
@@ -386,15 +433,6 @@ GtkWidget* firstLevelItemOf(GtkWidget* item) {
     return nullptr;
 }
 
-void hookSignal(GType type, const char* name, GSignalEmissionHook hook) {
-    // The class must exist before its signals can be looked up.
-    gpointer klass = g_type_class_ref(type);
-    if (guint id = g_signal_lookup(name, type)) {
-        g_signal_add_emission_hook(id, 0, hook, nullptr, nullptr);
-    }
-    g_type_class_unref(klass);
-}
-
 }  // namespace
 
 bool gtkIsViewContextMenu(GtkWidget* menu) {
@@ -436,11 +474,8 @@ void gtkWatchContextMenus() {
         return;
     }
     watching = true;
-    hookSignal(GTK_TYPE_TEXT_VIEW, "populate-popup", &onPopulatePopupHook);
-    hookSignal(GTK_TYPE_ENTRY, "populate-popup", &onPopulatePopupHook);
-    hookSignal(GTK_TYPE_LABEL, "populate-popup", &onPopulatePopupHook);
+    hookMadeViews();
     hookSignal(GTK_TYPE_WIDGET, "map", &onMapHook);
-    hookSignal(GTK_TYPE_MENU_SHELL, "deactivate", &onDeactivateHook);
 }
 
 GtkHostContentView::GtkHostContentView(GtkWindow* window) : window_(window) {

@@ -47,6 +47,42 @@ TEST_F(RunLoopTest, TimersFireOnlyInTheirModesAndSkipMissedDates) {
     EXPECT_EQ(fired, 7);
 }
 
+// A timer of an outer wait that waits itself, in another mode: when the inner wait ends the
+// outer one goes on in its own mode, also after several waits in a row reused their places.
+TEST_F(RunLoopTest, AWaitInsideAWaitLeavesTheOuterWaitsModeAlone) {
+    const std::string outer = "TestOuterMode";
+    const std::string inner = "TestInnerMode";
+    std::vector<std::string> seen;
+    auto nesting = tk::make<tk::Timer>(
+        0.1,
+        [&](tk::Timer&) {
+            for (int i = 0; i < 3; ++i) {
+                app().nextEvent(tk::AnyEventMask, now() + 0.01, inner, true);
+            }
+            seen.push_back("nesting in " + tk::RunLoop::current().currentMode());
+        },
+        false);
+    auto innerTimer = tk::make<tk::Timer>(
+        0.105,
+        [&](tk::Timer&) { seen.push_back("inner in " + tk::RunLoop::current().currentMode()); },
+        false);
+    auto later = tk::make<tk::Timer>(
+        0.3,
+        [&](tk::Timer&) { seen.push_back("later in " + tk::RunLoop::current().currentMode()); },
+        false);
+    auto defaultOnly = tk::make<tk::Timer>(
+        0.2, [&](tk::Timer&) { seen.push_back("default"); }, false);
+    tk::RunLoop::current().addTimer(nesting, outer);
+    tk::RunLoop::current().addTimer(innerTimer, inner);
+    tk::RunLoop::current().addTimer(later, outer);
+    tk::RunLoop::current().addTimer(defaultOnly, tk::DefaultRunLoopMode);
+    app().nextEvent(tk::AnyEventMask, now() + 0.5, outer, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner in " + inner, "nesting in " + outer,
+                                              "later in " + outer}));
+    EXPECT_EQ(tk::RunLoop::current().currentMode(), tk::DefaultRunLoopMode);
+    defaultOnly->invalidate();
+}
+
 TEST_F(RunLoopTest, TimerKeepsItsTargetAliveAndSendsItself) {
     struct Target : tk::Object {
         int hits = 0;

@@ -119,4 +119,52 @@ TEST_F(ApplicationTest, ActivationAndLaunchingPostTheirNotificationsOnce) {
                                                tk::ApplicationDidBecomeActiveNotification}));
 }
 
+// Input that may skip the queue and the runtime's dispatch: only a motion nobody can want.
+TEST_F(ApplicationTest, OnlyAMotionNobodyCanWantPassesStraightToTheHost) {
+    struct Row {
+        const char* name;
+        int type;
+        bool keyQueued;        // a key press waits in the queue before the event
+        bool windowAccepts;    // a window accepts mouse-moved events
+        bool acceptingClosed;  // that window is gone again
+        bool straight;
+    };
+    const Row rows[] = {
+        {"plain motion", tk::MouseMoved, false, false, false, true},
+        {"drag", tk::LeftMouseDragged, false, false, false, false},
+        {"key press", tk::KeyDown, false, false, false, false},
+        {"scroll", tk::ScrollWheel, false, false, false, false},
+        {"motion behind a queued key", tk::MouseMoved, true, false, false, false},
+        {"motion while a window accepts motion", tk::MouseMoved, false, true, false, false},
+        {"motion after that window is gone", tk::MouseMoved, false, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.keyQueued) {
+            app().deliverInput(key("a"));
+        }
+        auto window = tk::Window::create(tk::makeRect(100, 100, 200, 100));
+        window->setAcceptsMouseMovedEvents(row.windowAccepts);
+        if (row.acceptingClosed) {
+            window.reset();
+        }
+        EXPECT_EQ(app().passesStraightToHost(row.type), row.straight);
+        if (window) {
+            window->setAcceptsMouseMovedEvents(false);
+        }
+        while (app().nextEvent(tk::AnyEventMask, tk::DistantPast, tk::DefaultRunLoopMode, true)) {
+        }
+    }
+    // A modal run decides which window input may reach: motions go its way.
+    auto panel = tk::Panel::create(tk::makeRect(100, 100, 200, 100));
+    bool straightInModalRun = true;
+    hb().scheduleAction(now() + 0.1, [&] {
+        straightInModalRun = app().passesStraightToHost(tk::MouseMoved);
+        app().stopModal();
+    });
+    app().runModalForWindow(panel);
+    EXPECT_FALSE(straightInModalRun);
+    EXPECT_TRUE(app().passesStraightToHost(tk::MouseMoved));
+}
+
 }  // namespace
