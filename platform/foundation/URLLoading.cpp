@@ -176,6 +176,10 @@ struct URLLoadAccess {
         running()[load->id_] = load;
         MainThreadQueue::shared().expect();
         std::uint64_t id = load->id_;
+        // curl starts its libraries (the TLS one among them) once per process. Started here,
+        // on the main thread, a download's thread never is still starting them while the
+        // process exits and tears them down, which crashes at exit.
+        curlReady();
         try {
             std::thread([id, url, limits, shared] {
                 URLLoadResult result = transfer(url, limits, &shared->cancelled);

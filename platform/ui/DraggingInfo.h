@@ -26,6 +26,14 @@ enum DragOperation : unsigned {
 // What a drag destination learns about a drag in progress: its pasteboard, its source (the
 // object that started it, none when it came from outside the process), the operations the
 // source allows, and where the pointer is (window coordinates, y upward).
+//
+// The drag does not own its source: the source keeps its drag in progress (a table keeps the
+// drag it started until it ends), so a strong reference back would keep both alive for good
+// once the source's window closes mid-drag. The source is answered while it lives, none after:
+//   auto drag = make<DraggingInfo>(pb, table, DragOperationEvery, Point{});
+//   drag->draggingSource() == table;   // while table lives
+//   table.reset();                     // (and nothing else holds it)
+//   drag->draggingSource() == nullptr;
 class DraggingInfo : public Object {
     TK_OBJECT(DraggingInfo)
 public:
@@ -37,14 +45,14 @@ public:
           location_(location) {}
 
     const std::shared_ptr<Pasteboard>& draggingPasteboard() const { return pasteboard_; }
-    const Id& draggingSource() const { return source_; }
+    Id draggingSource() const { return source_.lock(); }
     unsigned draggingSourceOperationMask() const { return mask_; }
     Point draggingLocation() const { return location_; }
     void setDraggingLocation(Point p) { location_ = p; }
 
 private:
     std::shared_ptr<Pasteboard> pasteboard_;
-    Id source_;
+    WeakId source_;
     unsigned mask_;
     Point location_;
 };

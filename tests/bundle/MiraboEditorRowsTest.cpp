@@ -260,6 +260,36 @@ TEST_F(MiraboEditorRowsTest, OkKeepsTheEditsAndEveryOtherCloseRevertsThem) {
     }
 }
 
+// The editor lives in someone else's application: once closed, its table and the cell's copy
+// of the host's menus must go, whether a drag of its rows was dropped or still in progress.
+TEST_F(MiraboEditorRowsTest, AClosedEditorGoesAwayWithItsTableAfterARowDrag) {
+    for (bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "in progress");
+        std::weak_ptr<MiraboCommonUI> closedEditor;
+        std::weak_ptr<tk::TableView> closedTable;
+        std::weak_ptr<tk::Menu> menuCopy;
+        {
+            auto editor = open({"A", "B", "C"});
+            auto cell =
+                std::dynamic_pointer_cast<MiraboMenuSelectorCell>(editor->menuItemTC()->dataCell());
+            ASSERT_TRUE(cell && cell->menu());
+            closedEditor = editor;
+            closedTable = editor->tableView();
+            menuCopy = cell->menu();
+            auto drag = editor->tableView()->beginDraggingRows({2});
+            ASSERT_TRUE(drag);
+            if (dropped) {
+                ASSERT_TRUE(editor->tableView()->performDrop(*drag, 0, tk::TableViewDropAbove));
+            }
+            editor->panel()->performClose();
+        }
+        runFor(0.1);  // the editor goes after the event
+        EXPECT_TRUE(closedEditor.expired());
+        EXPECT_TRUE(closedTable.expired());
+        EXPECT_TRUE(menuCopy.expired());
+    }
+}
+
 TEST_F(MiraboEditorRowsTest, RowsStayTiedToTheirDefinitionsAcrossAGlobalMerge) {
     suitetest::writeFile(globalFile(), tk::Value(suitetest::definitions({"G*"})));
     suitetest::setModificationTime(globalFile(), 1'000'000'000);

@@ -512,6 +512,24 @@ TEST_F(TableViewTest, ATableNotRegisteredForRowDragsOrADeclinedWriteStartsNoDrag
     EXPECT_EQ(table_->beginDraggingRows({0, 9}), nullptr);  // a row that does not exist
 }
 
+// A table keeps the drag it started until the drag ends; the drag must not keep the table,
+// or a table whose window closed mid-drag would live on with everything it holds.
+TEST(TableViewDragLifetimeTest, ATableReleasedWithItsDragInProgressGoesAway) {
+    auto source = tktest::RowsSource::create({"A", "B"});
+    auto table = tk::make<tk::TableView>(tk::makeRect(0, 0, 10, 10));
+    table->setDataSource(source);
+    table->registerForDraggedTypes({"TableTestRowsType"});
+    tk::DraggingInfoPtr drag = table->beginDraggingRows({1});
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->draggingSource(), table);
+
+    std::weak_ptr<tk::TableView> released = table;
+    source->args.clear();  // the recorder keeps every table it was sent
+    table.reset();
+    EXPECT_TRUE(released.expired());
+    EXPECT_EQ(drag->draggingSource(), nullptr) << "the drag outlives its source, sourceless";
+}
+
 // ------------------------------------------------------------------ drawing
 
 TEST_F(TableViewTest, SelectedRowsAndGridLinesShowInTheWindowsBitmap) {
