@@ -9,23 +9,11 @@ import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, find_node, install_suite, menu_keys,
-                           menubar_menus, nodes, wait_tree)
+from snippet_helpers import snippet_titles, text_of
+from suite_helpers import accessibility_missing, install_suite, menu_keys, menubar_menus, wait_tree
 from menu_helpers import item_path
 
 ACCESSIBILITY_MISSING = accessibility_missing()
-
-
-def snippet_titles(tree):
-    menus = menubar_menus(tree)
-    mirabo = find_node(menus[0], role="menu", name="Mirabo") if menus else None
-    snippets = find_node(mirabo, role="menu", name="Text Snippets") if mirabo else None
-    return [] if snippets is None else [c["name"] for c in snippets["children"]]
-
-
-def text_of(tree):
-    found = [n.get("text") for n in nodes(tree) if n.get("role") == "text"]
-    return found[0] if found else None
 
 
 @requires_x

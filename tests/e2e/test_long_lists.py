@@ -8,18 +8,18 @@ the widgets GTK made for them (a group not opened yet shows none), and driven wi
 keyboard along the accessibility tree."""
 
 import os
-import plistlib
 import time
 import unittest
 
 from harness import E2ETestCase, requires_x
-from suite_helpers import (accessibility_missing, install_suite, menu_keys, menu_path, nodes,
-                           wait_for, wait_tree)
+from snippet_helpers import (settings_folder, shown_entries, snippets_menu, submenu_path,
+                             write_snippets)
+from suite_helpers import (accessibility_missing, install_suite, menu_keys, nodes, wait_for,
+                           wait_tree)
 
 ACCESSIBILITY_MISSING = accessibility_missing()
 ENTRIES = 1200
 MENU_TIMEOUT = 90.0
-FIXED = ["Edit Text Snippets\u2026", "---"]
 DASH = " \u2013 "
 
 # The 1,202 entries "Snippet 0" ... "Snippet 1199", "Snippet 7", "Snippet 7" in 13 groups.
@@ -32,40 +32,6 @@ GROUPS_OF_1202 = [
     "Snippet 924 \u2013 Snippet 1016", "Snippet 1017 \u2013 Snippet 1108",
     "Snippet 1109 \u2013 Snippet 7",
 ]
-
-
-def settings_folder(home):
-    folder = os.path.join(home, "Library", "Application Support", "Mirabo")
-    os.makedirs(folder, exist_ok=True)
-    return folder
-
-
-def write_snippets(path, titles, is_global):
-    """A snippets file written as a host writes it: whole, then renamed into place."""
-    entries = [{"Path": f"Text of {title}", "Trigger": title, "Selector": "",
-                "isGlobal": is_global} for title in titles]
-    with open(path + ".new", "wb") as file:
-        plistlib.dump(entries, file, fmt=plistlib.FMT_BINARY)
-    os.replace(path + ".new", path)
-
-
-def snippets_menu(app):
-    """{menu path: titles} of the host's Text Snippets menu and the menus below it, or None
-    while it is not there."""
-    for menus in app.menus().values():
-        for path in menus:
-            if path.endswith("Mirabo/Text Snippets"):
-                return {p[len(path):]: titles for p, titles in menus.items()
-                        if p == path or p.startswith(path + "/")}
-    return None
-
-
-def shown_entries(app):
-    """The top level of the Text Snippets menu below its fixed items, or None."""
-    menu = snippets_menu(app)
-    if not menu or menu[""][:2] != FIXED:
-        return None
-    return menu[""][2:]
 
 
 def groups_show(groups, entries):
@@ -84,11 +50,6 @@ def groups_show(groups, entries):
             return False
         at = end + 1
     return at == len(entries)
-
-
-def submenu_path(tree, title):
-    """The titles from a menubar menu down to the first submenu with the title, or None."""
-    return menu_path(tree, lambda node, trail: node["name"] == title and node["role"] == "menu")
 
 
 @requires_x
