@@ -15,20 +15,26 @@ namespace tk {
 namespace {
 
 void runAndPost(const BackgroundJob& job) {
-    std::function<void()> block;
-    try {
-        block = job();
-    } catch (const std::exception& e) {
-        log(std::string("Work done away from the main thread failed: ") + e.what());
-    } catch (...) {
-        log("Work done away from the main thread failed");
-    }
-    if (block) {
+    if (std::function<void()> block = runJobHere(job)) {
         MainThreadQueue::shared().post(std::move(block));
     }
 }
 
 }  // namespace
+
+std::function<void()> runJobHere(const BackgroundJob& job) {
+    if (!job) {
+        return nullptr;
+    }
+    try {
+        return job();
+    } catch (const std::exception& e) {
+        log(std::string("Work done away from the main thread failed: ") + e.what());
+    } catch (...) {
+        log("Work done away from the main thread failed");
+    }
+    return nullptr;
+}
 
 void runOnOwnThread(BackgroundJob job) {
     if (!job) {

@@ -22,4 +22,8 @@ using BackgroundJob = std::function<std::function<void()>()>;
 // once on the calling thread, and its block still runs later, never inside this call.
 void runOnOwnThread(BackgroundJob job);
 
+// Does the job here and now and answers the block it answered; none, with a log line, when
+// the job threw. For backends that hand the block on by their own means.
+std::function<void()> runJobHere(const BackgroundJob& job);
+
 }  // namespace tk

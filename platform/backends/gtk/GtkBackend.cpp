@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <utility>
 
 #include "platform/backends/gtk/GtkBackendPrivate.h"
 #include "platform/backends/gtk/GtkEventPump.h"
@@ -12,7 +11,6 @@
 #include "platform/backends/gtk/GtkWindowPeer.h"
 #include "platform/backends/gtk/menumirror/GtkMenuMirror.h"
 #include "platform/foundation/MainThreadQueue.h"
-#include "platform/foundation/OwnThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
@@ -228,10 +226,6 @@ void GtkBackend::loopEnded() {
         g_source_remove(loopWatch_);
         loopWatch_ = 0;
     }
-}
-
-void GtkBackend::runInBackground(BackgroundJob job) {
-    runOnOwnThread(std::move(job));
 }
 
 void GtkBackend::wakeForHandoff() {

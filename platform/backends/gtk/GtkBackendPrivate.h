@@ -78,9 +78,6 @@ public:
 
     double now() override;
     bool waitForEvents(double deadline) override;
-    // The job gets a thread of its own; its block reaches the GLib main loop through the
-    // hand-off waker (wakeForHandoff), so the host's loop never waits for the work.
-    void runInBackground(BackgroundJob job) override;
     void dispatchToHost(const Event& event) override;
     Rect mainScreenFrame() override;
     Point mouseLocation() override;

@@ -103,12 +103,7 @@ bool HeadlessBackend::waitForEvents(double deadline) {
 }
 
 void HeadlessBackend::runInBackground(BackgroundJob job) {
-    std::function<void()> block;
-    try {
-        block = job ? job() : nullptr;
-    } catch (...) {
-        log("Work done away from the main thread failed");
-    }
+    std::function<void()> block = runJobHere(job);
     if (!block) {
         return;
     }
