@@ -55,30 +55,32 @@ void dismiss(GtkWidget* menu) {
     }
 }
 
-gboolean onDismissLate(gpointer data) {
-    auto** menu = static_cast<GtkWidget**>(data);
-    gtkGuard("Closing a context menu", [&] {
-        if (*menu) {
-            g_object_remove_weak_pointer(G_OBJECT(*menu), reinterpret_cast<gpointer*>(menu));
-            dismiss(*menu);
+// Something to do with a menu from an idle of the given priority, unless the menu is gone by
+// then (the menu is held weakly meanwhile).
+struct MenuLater {
+    GtkWidget* menu;
+    const char* what;
+    void (*action)(GtkWidget* menu);
+};
+
+gboolean onMenuLater(gpointer data) {
+    auto* later = static_cast<MenuLater*>(data);
+    gtkGuard(later->what, [&] {
+        if (later->menu) {
+            g_object_remove_weak_pointer(G_OBJECT(later->menu),
+                                         reinterpret_cast<gpointer*>(&later->menu));
+            later->action(later->menu);
         }
     });
-    delete menu;
+    delete later;
     return G_SOURCE_REMOVE;
 }
 
-gboolean onFinishContextMenu(gpointer data) {
-    auto** menu = static_cast<GtkWidget**>(data);
-    gtkGuard("Finishing a context menu", [&] {
-        if (*menu) {
-            g_object_remove_weak_pointer(G_OBJECT(*menu), reinterpret_cast<gpointer*>(menu));
-            if (GTK_IS_MENU(*menu) && !gtk_widget_get_visible(*menu)) {
-                g_signal_emit_by_name(*menu, "deactivate");
-            }
-        }
-    });
-    delete menu;
-    return G_SOURCE_REMOVE;
+void withMenuLater(gint priority, GtkWidget* menu, const char* what,
+                   void (*action)(GtkWidget* menu)) {
+    auto* later = new MenuLater{menu, what, action};
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&later->menu));
+    g_idle_add_full(priority, &onMenuLater, later, nullptr);
 }
 
 // Tells the owner of a context menu the suite read that the menu is finished with, once the
@@ -87,9 +89,11 @@ gboolean onFinishContextMenu(gpointer data) {
 // of its own to the view's takes them back then; left in GTK's menu they would go with it when
 // GTK drops that menu, and the host's own context menu would be empty from then on.
 void finishLater(GtkWidget* menu) {
-    auto** held = new GtkWidget*(menu);
-    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(held));
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &onFinishContextMenu, held, nullptr);
+    withMenuLater(G_PRIORITY_DEFAULT_IDLE, menu, "Finishing a context menu", [](GtkWidget* m) {
+        if (GTK_IS_MENU(m) && !gtk_widget_get_visible(m)) {
+            g_signal_emit_by_name(m, "deactivate");
+        }
+    });
 }
 
 // Requests given up on, until GTK's own selection time-out would have ended them too; a
@@ -124,9 +128,7 @@ bool dismissIfAbandoned(GtkWidget* widget, GtkWidget* popup) {
         abandoned->count = 0;
         return false;
     }
-    auto** menu = new GtkWidget*(popup);
-    g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(menu));
-    g_idle_add_full(G_PRIORITY_HIGH, &onDismissLate, menu, nullptr);
+    withMenuLater(G_PRIORITY_HIGH, popup, "Closing a context menu", &dismiss);
     return true;
 }
 
